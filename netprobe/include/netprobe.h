@@ -1,0 +1,53 @@
+#pragma once
+
+/*
+ * netprobe: reachability, latency, ARP sweep and HTTP throughput probes.
+ *
+ * Plain C interface: integers, doubles, NUL-terminated UTF-8 strings and
+ * function pointers only. Nothing returned here is ever freed by the caller.
+ */
+
+#if defined(_WIN32)
+#  if defined(NETPROBE_BUILDING)
+#    define NETPROBE_API __declspec(dllexport)
+#  else
+#    define NETPROBE_API __declspec(dllimport)
+#  endif
+#else
+#  define NETPROBE_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Sweep progress: first value always 0.0, second the completed fraction (0..1). */
+typedef void (*sweep_progress_fn)(double, double);
+
+/* Transfer progress, about every 100 ms: current average Mbps, elapsed/15 capped
+ * at 1.0, elapsed/15 uncapped, current average Mbps again. */
+typedef void (*transfer_progress_fn)(double, double, double, double);
+
+/* 1 when a TCP connection to the dotted IPv4 address and port opens within 200 ms, else 0. */
+NETPROBE_API int is_reachable(const char *address, int port);
+
+/* Milliseconds a TCP connect to host:port took; -1.0 on any failure. */
+NETPROBE_API double measure_latency(const char *host, int port);
+
+/* ARP sweep of base.1 .. base.254. Returns the library's static result text,
+ * a JSON array of {"ip":"...","mac":"..."}; valid until the next sweep. */
+NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn progress);
+
+/* Single-connection HTTP throughput tests, rate in Mbps; 0.0 on failure. */
+NETPROBE_API double perform_download_test_c(const char *host, int port, const char *path);
+NETPROBE_API double perform_upload_test_c(const char *host, int port, const char *path);
+
+/* Multi-connection (1..32) HTTP throughput tests over a 15 s window, average Mbps. */
+NETPROBE_API double perform_multithreaded_download_test(const char *host, int port, const char *path,
+                                                        int connections, transfer_progress_fn progress);
+NETPROBE_API double perform_multithreaded_upload_test(const char *host, int port, const char *path,
+                                                      int connections, transfer_progress_fn progress);
+
+#ifdef __cplusplus
+}
+#endif
