@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+
+// Result of one console command: its exit code and what it wrote to standard output.
+struct CommandResult
+{
+    int exitCode = -1;
+    QString stdOut;
+};
+
+// Runs console commands without blocking the UI thread. Injected so parsers and collectors can be
+// tested with recorded outputs. A program that cannot be started yields exit code -1 and no output
+// (an empty program name too); it never throws.
+class CommandRunner
+{
+public:
+    virtual ~CommandRunner() = default;
+    virtual QCoro::Task<CommandResult> run(QString program, QStringList arguments) = 0;
+};
+
+// The real runner: starts the program directly (no shell in between) and waits for it, bounded in time.
+class ProcessCommandRunner : public CommandRunner
+{
+public:
+    explicit ProcessCommandRunner(int timeoutMs = 15000);
+    QCoro::Task<CommandResult> run(QString program, QStringList arguments) override;
+
+private:
+    int m_timeoutMs;
+};
