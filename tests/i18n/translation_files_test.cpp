@@ -327,6 +327,8 @@ private slots:
     void languagesShareOneKeySet();
     void placeholdersMatchInEveryLanguage_data();
     void placeholdersMatchInEveryLanguage();
+    void isCompiledIntoResources_data();
+    void isCompiledIntoResources();
 };
 
 void TranslationFilesTest::isFlatObjectOfTexts_data()
@@ -418,6 +420,20 @@ void TranslationFilesTest::placeholdersMatchInEveryLanguage()
         QVERIFY2(text.count(u'{') == text.count(u'}'),
                  qPrintable(language + QStringLiteral(": unbalanced braces in ") + text));
     }
+}
+
+void TranslationFilesTest::isCompiledIntoResources_data()
+{
+    isFlatObjectOfTexts_data();
+}
+
+// The loader reads the catalogue from the program's resources, not from the source tree.
+void TranslationFilesTest::isCompiledIntoResources()
+{
+    QFETCH(QString, language);
+    QFile resource(QStringLiteral(":/assets/i18n/") + language + QStringLiteral(".json"));
+    QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(resource.fileName() + QStringLiteral(" not found")));
+    QCOMPARE(resource.readAll(), readCatalog(language));
 }
 
 QTEST_GUILESS_MAIN(TranslationFilesTest)
