@@ -3,6 +3,7 @@
 #include "core/i18n/i18n.h"
 #include "icon_button.h"
 #include "notice_parts.h"
+#include "rounded_panel.h"
 #include "shared/styles/orvix_style.h"
 
 #include <QPushButton>

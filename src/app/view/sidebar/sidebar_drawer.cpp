@@ -2,6 +2,7 @@
 
 #include "shared/styles/theme.h"
 #include "sidebar.h"
+#include "sidebar_entry.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Which of the program's languages to show: the wanted language (the saved one, or the system's
+// when none is saved) if the program has it, otherwise Portuguese. Only language codes count, and
+// deprecated codes are compared in their current form.
+namespace LanguageResolution {
+
+QStringList supportedLanguages();
+QString canonicalCode(const QString &languageCode);
+QString resolve(const std::optional<QString> &savedLanguage, const QLocale &system);
+
+} // namespace LanguageResolution
