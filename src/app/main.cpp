@@ -1,6 +1,5 @@
 #include "app/bootstrap/bootstrap_app.h"
 #include "build_config.h"
-#include "shared/styles/orvix_style.h"
 #include "shared/styles/theme.h"
 
 #include <QApplication>
@@ -19,8 +18,6 @@ int main(int argc, char *argv[])
 
     // Read before the program's own palette replaces the platform's.
     Theme::captureSystemAppearance();
-    OrvixStyle::loadFonts();
-    QApplication::setFont(OrvixStyle::text());
 
     BootstrapApp root;
     root.setWindowTitle(QStringLiteral("Lanorix"));

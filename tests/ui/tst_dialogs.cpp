@@ -2,10 +2,12 @@
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/rounded_panel.h"
 #include "shared/widgets/success_dialog.h"
 #include "ui_test_support.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>

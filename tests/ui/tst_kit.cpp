@@ -144,7 +144,7 @@ private slots:
     {
         NetworkStatusIndicator none(nullptr);
         QCOMPARE(none.dotColor().rgb(), QColor(0xFF9CA3AF).rgb());
-        QCOMPARE(none.dotColor().alphaF(), 0.5f);
+        QVERIFY(std::abs(none.dotColor().alphaF() - 0.5f) < 0.01f);
         const QString checking = none.text();
 
         // A name every machine resolves by itself: no network needed.

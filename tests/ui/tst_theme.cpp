@@ -63,11 +63,10 @@ private slots:
         QVERIFY(std::abs(lightHue - darkHue) > 10);
     }
 
-    void applyUsesFusionAndThePalette()
+    void applyUsesThePaletteAndStyleSheet()
     {
         const ColorScheme dark = AppTheme::appScheme(Brightness::Dark);
         Theme::apply(dark);
-        QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(QApplication::palette().color(QPalette::Window), dark.surface);
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), dark.primary);
         QVERIFY(qApp->styleSheet().contains(dark.primary.name()));

@@ -75,11 +75,18 @@ QWidget *OnboardingPage::buildSlide(const Slide &slide)
 {
     auto *page = new QWidget;
     page->setObjectName(slide.key);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(24, 24, 24, 24);
+    auto *content = new QWidget(page);
+    content->setMaximumWidth(600);
+    centre->addStretch(1);
+    centre->addWidget(content, 100);
+    centre->addStretch(1);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch(1);
-    auto *picture = new QLabel(page);
+    auto *picture = new QLabel(content);
     picture->setAlignment(Qt::AlignCenter);
     const qreal dpr = devicePixelRatioF();
     if (!slide.image.isEmpty()) {
@@ -95,20 +102,19 @@ QWidget *OnboardingPage::buildSlide(const Slide &slide)
     }
     column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addSpacing(40);
-    auto *title = new QLabel(I18n::t(slide.titleKey), page);
+    auto *title = new QLabel(I18n::t(slide.titleKey), content);
     title->setObjectName(QStringLiteral("onboardingTitle"));
     title->setFont(OrvixStyle::h2());
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     column->addWidget(title);
     column->addSpacing(20);
-    auto *description = new QLabel(I18n::t(slide.descriptionKey), page);
+    auto *description = new QLabel(I18n::t(slide.descriptionKey), content);
     description->setObjectName(QStringLiteral("onboardingDescription"));
     description->setFont(OrvixStyle::text());
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
-    description->setMaximumWidth(560);
-    column->addWidget(description, 0, Qt::AlignHCenter);
+    column->addWidget(description);
     column->addStretch(1);
     return page;
 }

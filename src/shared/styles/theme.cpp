@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "orvix_style.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -125,8 +127,16 @@ void Theme::apply(const ColorScheme &scheme)
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+    // Fusion draws every control from the palette, the same on every platform. Set once: a style
+    // sheet wraps the style, so the one in force cannot be asked which it is.
+    static bool fusion = false;
+    if (!fusion) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        fusion = true;
+    }
+    OrvixStyle::loadFonts();
+    QApplication::setFont(OrvixStyle::text());
+    QApplication::setFont(OrvixStyle::font(14, 600), "QPushButton");
     QApplication::setPalette(paletteFor(scheme));
     app->setStyleSheet(styleSheetFor(scheme));
 }

@@ -42,7 +42,7 @@ AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, con
             " text-decoration: underline; text-align: left; }"
             "QPushButton:focus { background: rgba(0,0,0,0.12); }"));
         connect(m_toggle, &QPushButton::clicked, this, &AppAlertDialog::toggle);
-        layout->addWidget(m_toggle, 0, Qt::AlignLeft);
+        layout->addWidget(m_toggle, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 
         m_errorBox = new RoundedPanel(QColor(0, 0, 0, 26), 8, panel());
         m_errorBox->setObjectName(QStringLiteral("alertDialogErrorBox"));

@@ -58,11 +58,17 @@ void HeaderCard::keyPressEvent(QKeyEvent *event)
 
 void HeaderCard::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus())
+    if (!m_focusRing.visible(hasFocus()))
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor c = palette().color(QPalette::Highlight);
     p.setPen(QPen(c, 1.5));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void HeaderCard::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing.track(event);
+    QWidget::focusInEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/widgets/focus_ring.h"
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,7 @@ signals:
     void tapped();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -28,4 +30,5 @@ private:
     QLabel *m_label;
     QLabel *m_indicator;
     bool m_collapsed;
+    FocusRing m_focusRing;
 };

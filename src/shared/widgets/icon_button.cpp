@@ -27,14 +27,14 @@ void IconButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor color = m_color.value_or(palette().color(QPalette::WindowText));
-    if (m_hover || isDown() || hasFocus()) {
+    if (m_hover || isDown() || m_focusRing.visible(hasFocus())) {
         QColor veil = color;
         veil.setAlphaF(isDown() ? 0.2f : 0.12f);
         p.setPen(Qt::NoPen);
         p.setBrush(veil);
         p.drawEllipse(QRectF(rect()));
     }
-    if (hasFocus()) {
+    if (m_focusRing.visible(hasFocus())) {
         p.setPen(QPen(color, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -56,4 +56,10 @@ void IconButton::leaveEvent(QEvent *event)
     m_hover = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void IconButton::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing.track(event);
+    QAbstractButton::focusInEvent(event);
 }

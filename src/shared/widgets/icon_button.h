@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/widgets/focus_ring.h"
 #include "shared/styles/app_icons.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@ public:
     QSize sizeHint() const override { return {m_box, m_box}; }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -30,4 +32,5 @@ private:
     int m_box;
     std::optional<QColor> m_color;
     bool m_hover = false;
+    FocusRing m_focusRing;
 };

@@ -40,6 +40,9 @@ void addMessage(QVBoxLayout *layout, const QString &message, const QFont &font, 
     auto *label = new ElidedLabel(message, 2, layout->parentWidget());
     label->setObjectName(objectName);
     label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(p);
     layout->addSpacing(8);
     layout->addWidget(label);
 }

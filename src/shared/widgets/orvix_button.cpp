@@ -34,7 +34,7 @@ void OrvixButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()), 5, 5);
-    if (hasFocus()) {
+    if (m_focusRing.visible(hasFocus())) {
         p.setPen(QPen(QColor(255, 255, 255, 200), 1.5, Qt::SolidLine));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
@@ -42,4 +42,10 @@ void OrvixButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void OrvixButton::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing.track(event);
+    QAbstractButton::focusInEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/widgets/focus_ring.h"
 #include <QAbstractButton>
 #include <optional>
 
@@ -19,9 +20,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_color;
     int m_width;
+    FocusRing m_focusRing;
 };

@@ -55,7 +55,7 @@ void SidebarEntry::paintEvent(QPaintEvent *)
         p.setBrush(tint);
         p.drawRoundedRect(box, 10, 10);
     }
-    if (hasFocus()) {
+    if (m_focusRing.visible(hasFocus())) {
         p.setPen(QPen(scheme.primary, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
@@ -91,4 +91,10 @@ void SidebarEntry::leaveEvent(QEvent *event)
     m_hover = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void SidebarEntry::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing.track(event);
+    QAbstractButton::focusInEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/widgets/focus_ring.h"
 #include "sidebar_item.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -28,4 +30,5 @@ private:
     SidebarItem m_item;
     bool m_selected = false;
     bool m_hover = false;
+    FocusRing m_focusRing;
 };
