@@ -2,13 +2,15 @@
 
 #include <QCoroProcess>
 #include <QProcess>
+#include <QStandardPaths>
 
 ProcessCommandRunner::ProcessCommandRunner(int timeoutMs) : m_timeoutMs(timeoutMs) {}
 
 QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringList arguments)
 {
     CommandResult result;
-    if (program.isEmpty())
+    // A missing program would otherwise only be noticed when the start time-out runs out.
+    if (program.isEmpty() || QStandardPaths::findExecutable(program).isEmpty())
         co_return result;
 
     QProcess process;

@@ -1,0 +1,150 @@
+#include "test_lan.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+QString joinNumbers(const QList<int> &numbers)
+{
+    QStringList parts;
+    for (int n : numbers)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
+}
+
+QAtomicInt g_counter;
+
+} // namespace
+
+TestLan::TestLan()
+{
+    m_name = QStringLiteral("lx%1-%2").arg(QCoreApplication::applicationPid()).arg(g_counter.fetchAndAddRelaxed(1));
+}
+
+TestLan::~TestLan()
+{
+    down();
+}
+
+QString TestLan::unavailableReason()
+{
+    if (geteuid() != 0)
+        return QStringLiteral("the test LAN needs root (network namespaces); run the tests as root");
+    if (QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+            .isEmpty() &&
+        QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
+        return QStringLiteral("the test LAN needs iproute2 (ip)");
+    return {};
+}
+
+QString TestLan::scriptPath()
+{
+    return QStringLiteral(LANORIX_SCRIPTS_DIR "/testlan");
+}
+
+QString TestLan::hostAddress(int n)
+{
+    return base() + QLatin1Char('.') + QString::number(n);
+}
+
+QString TestLan::macOf(int n)
+{
+    return QStringLiteral("02:18:00:00:00:%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QStringList TestLan::pcCommand(const QStringList &command) const
+{
+    return QStringList{QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), pcNamespace()} +
+           command;
+}
+
+bool TestLan::up(const Options &options)
+{
+    down();
+    QStringList args{QStringLiteral("up"), m_name};
+    if (!options.hosts.isEmpty())
+        args << QStringLiteral("--hosts") << joinNumbers(options.hosts);
+    if (!options.slowHosts.isEmpty())
+        args << QStringLiteral("--slow")
+             << QStringLiteral("%1:%2").arg(joinNumbers(options.slowHosts)).arg(options.slowMs);
+    if (!options.silentHosts.isEmpty())
+        args << QStringLiteral("--silent") << joinNumbers(options.silentHosts);
+    if (!options.lossyHosts.isEmpty())
+        args << QStringLiteral("--lossy")
+             << QStringLiteral("%1:%2").arg(joinNumbers(options.lossyHosts)).arg(options.lossyDrop);
+    if (options.httpHost > 0)
+        args << QStringLiteral("--http") << QString::number(options.httpHost);
+    if (!options.rate.isEmpty())
+        args << QStringLiteral("--rate") << options.rate;
+    QTemporaryFile hostsFile;
+    if (!options.hostsFileText.isEmpty()) {
+        if (!hostsFile.open()) {
+            m_error = QStringLiteral("cannot write the hosts file: ") + hostsFile.errorString();
+            return false;
+        }
+        hostsFile.write(options.hostsFileText.toUtf8());
+        hostsFile.flush();
+        args << QStringLiteral("--hosts-file") << hostsFile.fileName();
+    }
+
+    QProcess p;
+    p.start(scriptPath(), args);
+    // Once started, the script removes what it built if it fails, but we still call down() to be sure.
+    m_up = true;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = QStringLiteral("testlan up failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        p.kill();
+        p.waitForFinished(5000);
+        down();
+        return false;
+    }
+    const auto lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("STATE_DIR=")))
+            m_stateDir = line.mid(10);
+    }
+    return true;
+}
+
+void TestLan::down()
+{
+    if (!m_up)
+        return;
+    m_up = false;
+    QProcess p;
+    p.start(scriptPath(), {QStringLiteral("down"), m_name});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qDebug() << "testlan down failed:" << p.readAllStandardError();
+}
+
+NetnsScope::NetnsScope(const QString &netns)
+{
+    m_saved = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    const QByteArray path = QByteArrayLiteral("/run/netns/") + netns.toLocal8Bit();
+    const int target = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_saved >= 0 && target >= 0)
+        m_ok = ::setns(target, CLONE_NEWNET) == 0;
+    if (target >= 0)
+        ::close(target);
+    if (!m_ok)
+        qDebug() << "cannot enter network namespace" << netns;
+}
+
+NetnsScope::~NetnsScope()
+{
+    if (m_saved < 0)
+        return;
+    if (m_ok && ::setns(m_saved, CLONE_NEWNET) != 0)
+        qFatal("cannot return to the original network namespace");
+    ::close(m_saved);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A test LAN of one's own (scripts/testlan): namespace "<name>-c" is the PC at 198.18.0.10,
+// namespace "<name>-h" holds the hosts; host N has address 198.18.0.N and MAC 02:18:00:00:00:XX.
+// The name is unique per process and object, so tests may run beside other helpers' tests.
+// The destructor removes the LAN, also when the test fails half-way.
+class TestLan
+{
+public:
+    struct Options
+    {
+        QList<int> hosts;       // full IP stack: answer ARP and TCP
+        QList<int> slowHosts;   // answer ARP only after slowMs, nothing else
+        int slowMs = 150;
+        QList<int> silentHosts; // answer ARP at once, drop everything else
+        QList<int> lossyHosts;  // ignore their first lossyDrop ARP requests
+        int lossyDrop = 1;
+        int httpHost = 0;       // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
+        QString rate;           // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
+        QString hostsFileText;  // /etc/hosts of the PC namespace (seen by ip netns exec)
+    };
+
+    TestLan();
+    ~TestLan();
+    TestLan(const TestLan &) = delete;
+    TestLan &operator=(const TestLan &) = delete;
+
+    // Empty when a test LAN can be built here; otherwise why not (for QSKIP).
+    static QString unavailableReason();
+
+    bool up(const Options &options);
+    void down();
+    QString error() const { return m_error; }
+
+    QString name() const { return m_name; }
+    QString pcNamespace() const { return m_name + QStringLiteral("-c"); }
+    QString lanNamespace() const { return m_name + QStringLiteral("-h"); }
+    static QString base() { return QStringLiteral("198.18.0"); }
+    static QString hostAddress(int n);
+    static QString macOf(int n);
+    QString pcAddress() const { return hostAddress(10); }
+    QString stateDir() const { return m_stateDir; }
+    // nginx's access log: one line per finished request, "METHOD URI STATUS REQUEST_LENGTH BYTES_SENT".
+    QString accessLogPath() const { return m_stateDir + QStringLiteral("/access.log"); }
+
+    // A command line that runs the command on the PC: ip netns exec <name>-c command...
+    QStringList pcCommand(const QStringList &command) const;
+    static QString scriptPath();
+
+private:
+    QString m_name;
+    QString m_stateDir;
+    QString m_error;
+    bool m_up = false;
+};
+
+// Moves the calling thread into a network namespace for its lifetime. Sockets opened meanwhile stay
+// in that namespace for good, and threads started meanwhile begin in it; file lookups (/etc/hosts)
+// stay those of the machine.
+class NetnsScope
+{
+public:
+    explicit NetnsScope(const QString &netns);
+    ~NetnsScope();
+    NetnsScope(const NetnsScope &) = delete;
+    NetnsScope &operator=(const NetnsScope &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    int m_saved = -1;
+    bool m_ok = false;
+};
+
+#define TESTLAN_REQUIRE()                                                                                  \
+    do {                                                                                                   \
+        const QString reason_ = TestLan::unavailableReason();                                            \
+        if (!reason_.isEmpty())                                                                            \
+            QSKIP(qPrintable(reason_));                                                                    \
+    } while (0)
