@@ -43,9 +43,9 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
     };
     try {
         // 1. Encryption over the OS credential store.
-        std::shared_ptr<CredentialStore> store =
-            env.credentialStore ? env.credentialStore() : std::make_shared<CredentialStoreAdapter>();
-        auto encryption = std::make_shared<EncryptionHelper>(store);
+        std::unique_ptr<SecureStorage> store =
+            env.credentialStore ? env.credentialStore() : std::make_unique<CredentialStoreAdapter>();
+        auto encryption = std::make_shared<EncryptionHelper>(std::move(store));
         checkpoint(1);
         // 2. Preferences.
         std::shared_ptr<PreferencesService> preferences = co_await PreferencesService::create(encryption);

@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
-class CredentialStore;
+class SecureStorage;
 
 // What start-up may be given instead of the real thing (tests use it; the program passes nothing).
 struct BootstrapEnvironment
 {
     // The per-user credential store; empty = the operating system's.
-    std::function<std::shared_ptr<CredentialStore>()> credentialStore;
+    std::function<std::unique_ptr<SecureStorage>()> credentialStore;
     // The local back-end's device list; empty = the build setting.
     QUrl backendEndpoint;
     // The host name the connectivity check resolves; empty = the build setting.
