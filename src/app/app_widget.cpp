@@ -2,14 +2,15 @@
 
 #include "app_theme.h"
 #include "core/i18n/i18n.h"
+#include "core/i18n/locale_manager.h"
+#include "core/i18n/translation_catalogue.h"
 #include "core/settings/app_settings_controller.h"
 #include "language_resolution.h"
 #include "modules/onboarding/onboarding_page.h"
 #include "shared/styles/theme.h"
 #include "view/app_shell.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
+#include <QLocale>
 #include <QStackedLayout>
 
 AppWidget::AppWidget(BootstrapData data, QWidget *parent)
@@ -42,8 +43,9 @@ OnboardingPage *AppWidget::onboarding() const
 
 AppWidget::~AppWidget()
 {
-    if (m_qtTranslator)
-        QCoreApplication::removeTranslator(m_qtTranslator.get());
+    // Screens outliving the frame fall back to the packaged catalogue, never a deleted one.
+    if (m_catalogue && &I18n::catalogue() == m_catalogue.get())
+        I18n::useCatalogue(nullptr);
 }
 
 void AppWidget::showShell()
@@ -67,8 +69,8 @@ void AppWidget::applySettings()
     const bool dark = settings && settings->darkMode();
     std::optional<QString> saved;
     if (settings && settings->locale())
-        saved = settings->locale()->languageCode;
-    const QString language = LanguageResolution::resolve(saved, QLocale::system());
+        saved = settings->locale()->toString();
+    const QString language = LanguageResolution::resolve(saved, LocaleManager::systemLanguageCode());
 
     // Every notification reloads the catalogue: the files are small and it keeps texts current.
     applyLanguage(language);
@@ -85,16 +87,10 @@ void AppWidget::applySettings()
 
 void AppWidget::applyLanguage(const QString &language)
 {
-    I18n::load(language);
+    // A fresh catalogue each time, so the texts always match the files.
+    auto catalogue = std::make_unique<TranslationCatalogue>();
+    catalogue->load(language);
+    I18n::useCatalogue(catalogue.get());
+    m_catalogue = std::move(catalogue);
     QLocale::setDefault(QLocale(language));
-    if (language == m_language && m_qtTranslator)
-        return;
-    // The toolkit's own texts (standard dialogs and buttons) in the same language.
-    if (m_qtTranslator)
-        QCoreApplication::removeTranslator(m_qtTranslator.get());
-    m_qtTranslator = std::make_unique<QTranslator>();
-    const QLocale qtLocale(language == QLatin1String("pt") ? QStringLiteral("pt_BR") : language);
-    if (m_qtTranslator->load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_qtTranslator.get());
 }

@@ -3,13 +3,13 @@
 #include "bootstrap/bootstrap_data.h"
 
 #include <QPointer>
-#include <QTranslator>
 #include <QWidget>
 #include <memory>
 
 class AppShell;
 class OnboardingPage;
 class QStackedLayout;
+class TranslationCatalogue;
 
 // The root of the interface once start-up has succeeded. It holds the four controllers for every
 // screen (it never disposes them), applies the theme and language of the settings after every
@@ -38,5 +38,5 @@ private:
     QString m_language;
     bool m_dark = false;
     bool m_applied = false;
-    std::unique_ptr<QTranslator> m_qtTranslator;
+    std::unique_ptr<TranslationCatalogue> m_catalogue;
 };

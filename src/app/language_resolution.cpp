@@ -1,5 +1,7 @@
 #include "language_resolution.h"
 
+#include "core/i18n/locale_manager.h"
+
 namespace LanguageResolution {
 
 QStringList supportedLanguages()
@@ -7,21 +9,13 @@ QStringList supportedLanguages()
     return {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("es")};
 }
 
-QString canonicalCode(const QString &languageCode)
+QString resolve(const std::optional<QString> &savedLanguage, const QString &systemLanguage)
 {
-    const QString code = languageCode.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
-    // QLocale knows the retired codes (iw, in, ji, ...) and names their languages by today's code.
-    const QLocale::Language language = QLocale(code).language();
-    if (language == QLocale::AnyLanguage || language == QLocale::C)
-        return code;
-    return QLocale::languageToCode(language);
-}
-
-QString resolve(const std::optional<QString> &savedLanguage, const QLocale &system)
-{
-    const QString wanted = canonicalCode(savedLanguage.value_or(system.name()));
+    QString code = savedLanguage.value_or(systemLanguage);
+    const Language wanted = LocaleManager::language(code.replace(QLatin1Char('-'), QLatin1Char('_')));
+    const QString wantedCode = LocaleManager::canonicalLanguageCode(wanted.languageCode.toLower());
     for (const QString &supported : supportedLanguages()) {
-        if (canonicalCode(supported) == wanted)
+        if (LocaleManager::canonicalLanguageCode(supported) == wantedCode)
             return supported;
     }
     return supportedLanguages().first();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,7 +10,6 @@
 namespace LanguageResolution {
 
 QStringList supportedLanguages();
-QString canonicalCode(const QString &languageCode);
-QString resolve(const std::optional<QString> &savedLanguage, const QLocale &system);
+QString resolve(const std::optional<QString> &savedLanguage, const QString &systemLanguage);
 
 } // namespace LanguageResolution

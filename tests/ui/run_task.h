@@ -23,3 +23,19 @@ T runTask(QCoro::Task<T> task)
         std::rethrow_exception(failure);
     return std::move(*result);
 }
+
+inline void runTask(QCoro::Task<void> task)
+{
+    std::exception_ptr failure;
+    auto guarded = [](QCoro::Task<void> inner, std::exception_ptr &caught) -> QCoro::Task<bool> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            caught = std::current_exception();
+        }
+        co_return true;
+    };
+    QCoro::waitFor(guarded(std::move(task), failure));
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -110,11 +111,13 @@ private slots:
         app.show();
         QVERIFY(app.onboarding());
         QVERIFY(!app.shell());
+        QSignalSpy stored(data.settingsController.get(), &AppSettingsController::changed);
         app.onboarding()->skipButton()->click();
         QVERIFY(app.shell());
         QCOMPARE(app.shell()->currentRoute(), QStringLiteral("home"));
         QTRY_VERIFY(!app.onboarding());
-        QTRY_VERIFY(data.settingsController->hasViewedOnboarding());
+        QVERIFY(data.settingsController->hasViewedOnboarding());
+        QTRY_VERIFY(stored.count() >= 1); // notified once the flag is written
 
         // The next start goes straight to the shell.
         BootstrapData next = started();
@@ -150,6 +153,7 @@ private slots:
     void languageChangeReachesTheShownScreen()
     {
         BootstrapData data = started();
+        runTask(data.settingsController->completeOnboarding());
         AppWidget app(data);
         app.resize(1200, 800);
         app.show();

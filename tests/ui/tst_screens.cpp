@@ -4,6 +4,7 @@
 #include "app/view/app_shell.h"
 #include "app/view/sidebar/sidebar.h"
 #include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
 #include "modules/onboarding/onboarding_page.h"
 #include "modules/onboarding/onboarding_pager.h"
 #include "modules/splash/bootstrap_error_page.h"
@@ -38,7 +39,7 @@ private slots:
     void initTestCase()
     {
         prepareUiTest();
-        I18n::load(QStringLiteral("pt"));
+        I18n::catalogue().load(QStringLiteral("pt"));
     }
 
     void splashIsLight()

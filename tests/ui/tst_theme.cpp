@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("saved with country") << "en_US" << "pt_BR" << "en";
         QTest::newRow("saved unknown") << "de" << "en_US" << "pt";
         QTest::newRow("system C") << QString() << "C" << "pt";
+        QTest::newRow("system with script") << QString() << "es-419" << "es";
+        QTest::newRow("deprecated code, unsupported") << "iw" << "en_US" << "pt";
     }
     void languageResolution()
     {
@@ -95,14 +97,7 @@ private slots:
         QFETCH(QString, system);
         QFETCH(QString, expected);
         const std::optional<QString> wanted = saved.isEmpty() ? std::nullopt : std::optional<QString>(saved);
-        QCOMPARE(LanguageResolution::resolve(wanted, QLocale(system)), expected);
-    }
-
-    void deprecatedCodesCompareInTheirCurrentForm()
-    {
-        QCOMPARE(LanguageResolution::canonicalCode(QStringLiteral("iw")), QStringLiteral("he"));
-        QCOMPARE(LanguageResolution::canonicalCode(QStringLiteral("pt_BR")), QStringLiteral("pt"));
-        QCOMPARE(LanguageResolution::canonicalCode(QStringLiteral("EN")), QStringLiteral("en"));
+        QCOMPARE(LanguageResolution::resolve(wanted, system), expected);
     }
 };
 
