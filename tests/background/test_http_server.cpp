@@ -60,7 +60,7 @@ void TestHttpServer::serve(QTcpSocket *socket)
     });
 }
 
-bool makeTrustedLoopbackCertificate(QSslCertificate *certificate, QSslKey *key, QString *error)
+bool makeLoopbackCertificate(bool trust, QSslCertificate *certificate, QSslKey *key, QString *error)
 {
     QTemporaryDir dir;
     const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
@@ -88,6 +88,8 @@ bool makeTrustedLoopbackCertificate(QSslCertificate *certificate, QSslKey *key, 
         *error = QStringLiteral("cannot read the generated key");
         return false;
     }
+    if (!trust)
+        return true;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificate(*certificate);
     QSslConfiguration::setDefaultConfiguration(config);

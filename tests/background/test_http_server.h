@@ -47,6 +47,6 @@ private:
     QList<QByteArray> m_requests;
 };
 
-// Makes a self-signed certificate for 127.0.0.1 and localhost with the openssl tool and adds it to
-// the default trust store of this process. Returns false (with the reason) when that fails.
-bool makeTrustedLoopbackCertificate(QSslCertificate *certificate, QSslKey *key, QString *error);
+// Makes a self-signed certificate for 127.0.0.1 and localhost with the openssl tool and, when asked,
+// adds it to the default trust store of this process. Returns false (with the reason) on failure.
+bool makeLoopbackCertificate(bool trust, QSslCertificate *certificate, QSslKey *key, QString *error);

@@ -158,7 +158,8 @@ private slots:
         controller.initialize();
         QTRY_VERIFY_WITH_TIMEOUT(controller.isOnline().has_value(), 6000);
         QCOMPARE(controller.isOnline(), std::optional<bool>(false));
-        QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+        // Timers may fire up to 5 % early; a refused question would end within milliseconds.
+        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(resolver.socket.hasPendingDatagrams()); // the question really went to the resolver
         QTRY_VERIFY(!controller.isChecking());
     }
