@@ -25,10 +25,9 @@ np::Socket connect_to_host(const char *host, int port)
 
 namespace {
 
-bool send_request(np::Socket socket, const char *text)
+std::int64_t send_request(np::Socket socket, const char *text)
 {
-    const std::size_t length = std::strlen(text);
-    return np::sendSome(socket, text, length) != -1;
+    return np::sendSome(socket, text, std::strlen(text));
 }
 
 } // namespace
@@ -37,10 +36,10 @@ bool send_download_request(np::Socket socket, const char *path, const char *host
 {
     char request[kRequestBufferBytes];
     std::snprintf(request, sizeof request, "GET %s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n", path, host);
-    return send_request(socket, request);
+    return send_request(socket, request) != -1;
 }
 
-bool send_upload_request(np::Socket socket, const char *path, const char *host, std::int64_t length)
+std::int64_t send_upload_request(np::Socket socket, const char *path, const char *host, std::int64_t length)
 {
     char request[kRequestBufferBytes];
     std::snprintf(request, sizeof request,
@@ -54,35 +53,39 @@ double megabits_per_second(std::int64_t bytes, double seconds)
     return static_cast<double>(bytes) * 8.0 / (seconds * 1000000.0);
 }
 
-std::int64_t UploadTally::delivered(np::Socket socket)
+UploadTally::UploadTally(np::Socket socket) : m_socket(socket), m_baseline(np::acknowledgedBytes(socket)) {}
+
+std::int64_t UploadTally::delivered()
 {
-    const std::int64_t now = m_accepted - np::unsentBytes(socket);
+    const std::int64_t acknowledged = np::acknowledgedBytes(m_socket);
+    std::int64_t now = acknowledged >= 0 && m_baseline >= 0 ? acknowledged - m_baseline - m_request : m_accepted;
+    if (now > m_accepted)
+        now = m_accepted; // the acknowledgement of our closing FIN
     if (now > m_delivered)
         m_delivered = now;
     return m_delivered;
 }
 
-void UploadTally::publish(np::Socket socket, std::atomic<std::int64_t> &counter)
+void UploadTally::publish(std::atomic<std::int64_t> &counter)
 {
-    const std::int64_t total = delivered(socket);
+    const std::int64_t total = delivered();
     if (total > m_published) {
         counter.fetch_add(total - m_published, std::memory_order_relaxed);
         m_published = total;
     }
 }
 
-void UploadTally::drain(np::Socket socket, double deadline, const std::atomic<bool> *stop,
-                        std::atomic<std::int64_t> *added)
+void UploadTally::drain(double deadline, const std::atomic<bool> *stop, std::atomic<std::int64_t> *counter)
 {
     // There is no event for "send queue empty"; 1 ms steps keep the end time exact at any link speed.
-    while (delivered(socket) < m_accepted && np::nowSeconds() <= deadline &&
+    while (np::unsentBytes(m_socket) > 0 && np::nowSeconds() <= deadline &&
            !(stop && stop->load(std::memory_order_relaxed))) {
-        if (added)
-            publish(socket, *added);
+        if (counter)
+            publish(*counter);
         np::sleepMilliseconds(1);
     }
-    if (added)
-        publish(socket, *added);
+    if (counter)
+        publish(*counter);
 }
 
 } // namespace netprobe

@@ -21,28 +21,35 @@ inline constexpr std::int64_t kMultiUploadBytes = 104857600; // 1,600 whole chun
 platform::Socket connect_to_host(const char *host, int port);
 
 bool send_download_request(platform::Socket socket, const char *path, const char *host);
-bool send_upload_request(platform::Socket socket, const char *path, const char *host, std::int64_t length);
+// Bytes of the request sent, or -1.
+std::int64_t send_upload_request(platform::Socket socket, const char *path, const char *host, std::int64_t length);
 
 // Rate in Mbps, decimal.
 double megabits_per_second(std::int64_t bytes, double seconds);
 
-// Upload bytes that have reached the peer: what send accepted minus what the socket still holds.
-// Counting at send time would include up to the whole send buffer that is still waiting to leave.
+// Upload body bytes that have reached the peer: what it acknowledged, less the request head.
+// Counting at send time would include up to the whole send buffer still waiting to leave, and bytes
+// a closed connection threw away. Where acknowledgements cannot be read, bytes count when accepted.
 class UploadTally
 {
 public:
+    // Made before the request is sent, so that only what follows counts.
+    explicit UploadTally(platform::Socket socket);
+    void requestSent(std::int64_t bytes) { m_request = bytes; }
     void accepted(std::int64_t bytes) { m_accepted += bytes; }
     std::int64_t acceptedTotal() const { return m_accepted; }
-    // Bytes delivered so far; never decreases.
-    std::int64_t delivered(platform::Socket socket);
-    // Waits until everything accepted has left the socket, the clock passes the deadline or stop is
-    // set; added, when given, receives every newly delivered byte count.
-    void drain(platform::Socket socket, double deadline, const std::atomic<bool> *stop,
-               std::atomic<std::int64_t> *added);
+    // Body bytes delivered so far; never decreases, never exceeds what was accepted.
+    std::int64_t delivered();
     // Adds what was delivered since the last call to the counter.
-    void publish(platform::Socket socket, std::atomic<std::int64_t> &counter);
+    void publish(std::atomic<std::int64_t> &counter);
+    // Waits while the socket still holds data, until the deadline or stop; every newly delivered byte
+    // goes to the counter when one is given.
+    void drain(double deadline, const std::atomic<bool> *stop, std::atomic<std::int64_t> *counter);
 
 private:
+    platform::Socket m_socket;
+    std::int64_t m_baseline;
+    std::int64_t m_request = 0;
     std::int64_t m_accepted = 0;
     std::int64_t m_delivered = 0;
     std::int64_t m_published = 0;

@@ -94,10 +94,12 @@ void upload_worker(void *argument)
         return;
     np::setSendBuffer(s, kSocketBufferBytes);
     std::unique_ptr<char[]> block(new (std::nothrow) char[kChunkBytes]);
-    if (block && send_upload_request(s, slot.path, slot.host, kMultiUploadBytes)) {
+    UploadTally tally(s);
+    const std::int64_t request = block ? send_upload_request(s, slot.path, slot.host, kMultiUploadBytes) : -1;
+    if (request != -1) {
+        tally.requestSent(request);
         std::memset(block.get(), 'A', kChunkBytes);
         const double t0 = np::nowSeconds();
-        UploadTally tally;
         bool failed = false;
         while (tally.acceptedTotal() < kMultiUploadBytes) {
             const std::int64_t n = np::sendSome(s, block.get(), kChunkBytes);
@@ -106,13 +108,13 @@ void upload_worker(void *argument)
                 break;
             }
             tally.accepted(n);
-            tally.publish(s, *slot.counter);
+            tally.publish(*slot.counter);
             if (np::nowSeconds() - t0 > kTestWindowSeconds)
                 break;
         }
         if (!failed)
-            tally.drain(s, t0 + kTestWindowSeconds, &slot.run->stop, slot.counter);
-        tally.publish(s, *slot.counter);
+            tally.drain(t0 + kTestWindowSeconds, &slot.run->stop, slot.counter);
+        tally.publish(*slot.counter);
     }
     release_connection(slot);
 }

@@ -44,8 +44,11 @@ void setSendBuffer(Socket socket, int bytes);
 std::int64_t sendSome(Socket socket, const void *data, std::size_t length);
 // Bytes received, 0 when the peer closed, -1 on failure.
 std::int64_t receiveSome(Socket socket, void *data, std::size_t length);
-// Bytes accepted by sendSome that the peer has not acknowledged yet (0 when unknown).
+// Bytes accepted by sendSome that are still queued in the socket (not yet acknowledged); 0 when
+// nothing is queued or it cannot be told.
 std::int64_t unsentBytes(Socket socket);
+// Bytes of data the peer has acknowledged on this connection so far; -1 when it cannot be told.
+std::int64_t acknowledgedBytes(Socket socket);
 
 // Monotonic high-resolution clock.
 double nowSeconds();

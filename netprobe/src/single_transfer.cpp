@@ -42,13 +42,15 @@ extern "C" NETPROBE_API double perform_upload_test_c(const char *host, int port,
         return 0.0;
     np::setSendBuffer(s, kSocketBufferBytes);
     std::unique_ptr<char[]> block(new (std::nothrow) char[kChunkBytes]);
-    if (!block || !send_upload_request(s, path, host, kSingleUploadBytes)) {
+    UploadTally tally(s);
+    const std::int64_t request = block ? send_upload_request(s, path, host, kSingleUploadBytes) : -1;
+    if (request == -1) {
         np::closeSocket(s);
         return 0.0;
     }
+    tally.requestSent(request);
     std::memset(block.get(), 'A', kChunkBytes);
     const double t0 = np::nowSeconds();
-    UploadTally tally;
     bool failed = false;
     do {
         const std::int64_t left = kSingleUploadBytes - tally.acceptedTotal();
@@ -64,9 +66,9 @@ extern "C" NETPROBE_API double perform_upload_test_c(const char *host, int port,
     } while (tally.acceptedTotal() < kSingleUploadBytes);
     // The body counts once it has left the socket, so the clock stops only then (within the window).
     if (!failed)
-        tally.drain(s, t0 + kTestWindowSeconds, nullptr, nullptr);
+        tally.drain(t0 + kTestWindowSeconds, nullptr, nullptr);
     const double t1 = np::nowSeconds();
-    const std::int64_t delivered = tally.delivered(s);
+    const std::int64_t delivered = tally.delivered();
     np::closeSocket(s);
     return t1 - t0 > 0.0 ? megabits_per_second(delivered, t1 - t0) : 0.0;
 }

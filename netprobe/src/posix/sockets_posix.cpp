@@ -3,11 +3,11 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -16,6 +16,7 @@
 
 #if defined(__linux__)
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #endif
 
 namespace netprobe::platform {
@@ -159,6 +160,20 @@ std::int64_t unsentBytes(Socket socket)
     (void)socket;
 #endif
     return 0;
+}
+
+std::int64_t acknowledgedBytes(Socket socket)
+{
+#if defined(__linux__)
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd(socket), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+        length >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+        return static_cast<std::int64_t>(info.tcpi_bytes_acked);
+#else
+    (void)socket;
+#endif
+    return -1;
 }
 
 double nowSeconds()
