@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QTimer;
+
+// Tells whether the PC can reach the internet: a name resolution of one public host every
+// period, online when it yields an address within the look-up limit.
+class ConnectivityController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The probe host of the build settings, every 10 s, at most 3 s per look-up.
+    explicit ConnectivityController(QObject *parent = nullptr);
+    ConnectivityController(QString probeHost, std::chrono::milliseconds checkInterval,
+                           std::chrono::milliseconds lookupTimeout, QObject *parent = nullptr);
+    ~ConnectivityController() override;
+
+    // Absent until the first check has finished.
+    std::optional<bool> isOnline() const { return m_isOnline; }
+    bool isChecking() const { return m_isChecking; }
+    std::chrono::milliseconds checkInterval() const { return m_checkInterval; }
+    std::chrono::milliseconds lookupTimeout() const { return m_lookupTimeout; }
+    const QString &probeHost() const { return m_probeHost; }
+
+    // Starts the periodic checks and runs one at once; calling it again restarts them.
+    void initialize();
+    // Stops the checks and drops every listener.
+    void dispose();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _checkStatus();
+    QCoro::Task<bool> _hasInternetAccess();
+    void _setChecking(bool value);
+    void _updateOnlineStatus(bool value);
+
+    QString m_probeHost;
+    std::chrono::milliseconds m_checkInterval;
+    std::chrono::milliseconds m_lookupTimeout;
+    std::optional<bool> m_isOnline;
+    bool m_isChecking = false;
+    QTimer *_timer = nullptr;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace native_worker_detail {
+
+template<typename Result>
+struct Outcome
+{
+    std::optional<Result> value;
+    std::exception_ptr error;
+};
+
+template<>
+struct Outcome<void>
+{
+    std::exception_ptr error;
+};
+
+// Always suspends; the worker resumes the caller through the caller's event queue, behind every
+// message the worker posted before it (progress included), so nothing overtakes the result.
+template<typename Fn>
+class WorkerAwaitable
+{
+public:
+    using Result = std::invoke_result_t<Fn>;
+
+    explicit WorkerAwaitable(Fn fn) : m_fn(std::move(fn)), m_outcome(std::make_shared<Outcome<Result>>()) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> caller)
+    {
+        // Belongs to the caller's thread; the last owner may be the worker, hence deleteLater.
+        std::shared_ptr<QObject> context(new QObject, [](QObject *object) { object->deleteLater(); });
+        std::thread([fn = std::move(m_fn), outcome = m_outcome, context, caller]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    fn();
+                else
+                    outcome->value.emplace(fn());
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+            QObject *target = context.get();
+            QMetaObject::invokeMethod(
+                target, [context = std::move(context), caller] { caller.resume(); }, Qt::QueuedConnection);
+        }).detach();
+    }
+
+    Result await_resume()
+    {
+        if (m_outcome->error)
+            std::rethrow_exception(m_outcome->error);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*m_outcome->value);
+    }
+
+private:
+    Fn m_fn;
+    std::shared_ptr<Outcome<Result>> m_outcome;
+};
+
+} // namespace native_worker_detail
+
+// Runs one blocking native call on a fresh thread of its own and lets the caller await its result
+// on the caller's event loop. A throw on the worker is rethrown to the awaiting caller. Dedicated
+// threads, not a pool: a 15 s transfer must never wait behind a sweep for a free pool thread.
+template<typename Fn>
+auto runOnWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
+{
+    co_return co_await native_worker_detail::WorkerAwaitable<Fn>(std::move(fn));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/platform/command_runner.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// Finds the PC's default gateway (IPv4) without any network traffic: on Windows from what
+// `ipconfig` prints, elsewhere from the kernel's main routing table.
+class GatewayLookup
+{
+public:
+    // The platform's way; nothing when there is no gateway or the look-up fails.
+    static QCoro::Task<std::optional<QString>> defaultGateway(CommandRunner &runner);
+
+    // Runs `ipconfig` without arguments; nothing when it fails or exits with a code other than 0.
+    static QCoro::Task<std::optional<QString>> fromIpconfig(CommandRunner &runner);
+    // The first "Gateway ...: a.b.c.d" of an `ipconfig` output that is not 0.0.0.0.
+    static std::optional<QString> parseIpconfig(const QString &output);
+
+    // The lowest-metric default route of a /proc/net/route style table.
+    static std::optional<QString> fromKernelRouteTable(const QString &path = QStringLiteral("/proc/net/route"));
+    static std::optional<QString> parseKernelRouteTable(const QString &table);
+};

@@ -1,0 +1,213 @@
+#include "services/native_speed_test_service.h"
+
+#include "build_config.h"
+#include "core/native/native_runners.h"
+#include "core/native/native_worker.h"
+#include "core/native/scan_reply_port.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QDebug>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <exception>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr auto pauseBetweenPhases = std::chrono::milliseconds(500);
+
+const QString statusStarting = QStringLiteral("starting");
+const QString statusRunning = QStringLiteral("running");
+const QString statusDone = QStringLiteral("done");
+const QString statusError = QStringLiteral("error");
+const QString phaseDownload = QStringLiteral("download");
+const QString phaseUpload = QStringLiteral("upload");
+const QString phaseIdle = QStringLiteral("idle");
+
+QString describe(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+} // namespace
+
+SpeedTestEndpoints SpeedTestEndpoints::fromBuildSettings()
+{
+    return SpeedTestEndpoints{QString::fromUtf8(BuildConfig::latencyHost),
+                              BuildConfig::latencyPort,
+                              QString::fromUtf8(BuildConfig::speedTestHost),
+                              BuildConfig::speedTestPort,
+                              QString::fromUtf8(BuildConfig::speedTestDownloadPath),
+                              QString::fromUtf8(BuildConfig::speedTestUploadPath),
+                              BuildConfig::speedTestConnections};
+}
+
+NativeSpeedTestService::NativeSpeedTestService(QObject *parent)
+    : NativeSpeedTestService(SpeedTestEndpoints::fromBuildSettings(), parent)
+{
+}
+
+NativeSpeedTestService::NativeSpeedTestService(SpeedTestEndpoints endpoints, QObject *parent)
+    : QObject(parent), m_endpoints(std::move(endpoints))
+{
+}
+
+NativeSpeedTestService::~NativeSpeedTestService()
+{
+    // A transfer still running keeps calling the address it was given: keep that one out of use.
+    if (m_transferInFlight)
+        m_progressCallback.abandon();
+}
+
+QCoro::Task<> NativeSpeedTestService::startTest()
+{
+    if (m_running)
+        co_return;
+    const QPointer<NativeSpeedTestService> self(this);
+    m_running = true;
+    m_downloadResult = 0;
+    _emitStatus(statusStarting, phaseDownload, 0, 0, 0, 0);
+
+    std::exception_ptr failure;
+    try {
+        m_progressCallback.open([this](double rate, double fraction) { _onSpeedUpdate(rate, fraction); });
+
+        const double ping = co_await _measurePing();
+        if (!self)
+            co_return;
+        m_ping = ping;
+        m_phase = Phase::Download;
+        _emitStatus(statusRunning, phaseDownload, 0, 0, 0, m_ping);
+
+        ThroughputRequest request{m_endpoints.speedTestHost, m_endpoints.speedTestPort, m_endpoints.downloadPath,
+                                  m_endpoints.connections, m_progressCallback.address()};
+        m_transferInFlight = true;
+        const double download = co_await runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+        if (!self)
+            co_return;
+        m_transferInFlight = false;
+        m_downloadResult = download;
+        _emitStatus(statusRunning, phaseDownload, SpeedStatus::completeProgress, m_downloadResult, 0, m_ping);
+
+        // A late progress call of the finished download must not show as upload progress.
+        m_phase = Phase::Switching;
+        co_await QCoro::sleepFor(pauseBetweenPhases);
+        if (!self)
+            co_return;
+        m_phase = Phase::Upload;
+        _emitStatus(statusRunning, phaseUpload, 0, m_downloadResult, 0, m_ping);
+
+        request.path = m_endpoints.uploadPath;
+        m_transferInFlight = true;
+        const double upload = co_await runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+        if (!self)
+            co_return;
+        m_transferInFlight = false;
+
+        m_progressCallback.close();
+        _emitStatus(statusDone, phaseIdle, SpeedStatus::completeProgress, m_downloadResult, upload, m_ping);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        const QString error = describe(failure);
+        qDebug().noquote() << QStringLiteral("Native Speed Test Error: ") + error;
+        m_transferInFlight = false;
+        m_progressCallback.close();
+        _emitStatus(statusError, phaseIdle, 0, 0, 0, 0, error);
+    }
+    m_running = false;
+}
+
+void NativeSpeedTestService::_onSpeedUpdate(double rate, double fraction)
+{
+    if (m_disposed)
+        return;
+    switch (m_phase) {
+    case Phase::Download:
+        _emitStatus(statusRunning, phaseDownload, fraction, rate, 0, m_ping);
+        break;
+    case Phase::Upload:
+        _emitStatus(statusRunning, phaseUpload, fraction, m_downloadResult, rate, m_ping);
+        break;
+    case Phase::Switching:
+    case Phase::Idle:
+        break;
+    }
+}
+
+QCoro::Task<double> NativeSpeedTestService::_measurePing()
+{
+    const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort};
+    try {
+        const double latency = co_await runOnWorker([request] { return _runMeasureLatency(request); });
+        // -1.0, 0 and NaN alike mean no measurement.
+        co_return latency > 0 ? latency : 0.0;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Error measuring native ping: ") + describe(std::current_exception());
+    }
+    co_return 0.0;
+}
+
+void NativeSpeedTestService::_emitStatus(const QString &status, const QString &phase, double progress,
+                                         double download, double upload, double ping, std::optional<QString> error)
+{
+    if (m_disposed)
+        return;
+    emit speedUpdates(SpeedStatus(status, phase, progress, download, upload, ping, std::move(error)));
+}
+
+QCoro::Task<QList<SubnetDevice>> NativeSpeedTestService::scanSubnet(QString base,
+                                                                    std::function<void(double)> onProgress)
+{
+    QList<SubnetDevice> devices;
+    std::shared_ptr<ScanReplyPort> port;
+    try {
+        port = ScanReplyPort::open();
+        if (onProgress) {
+            connect(port.get(), &ScanReplyPort::progress, port.get(),
+                    [onProgress](double fraction) { onProgress(fraction); });
+        }
+        // Listening before the worker starts: its messages can then only arrive after this.
+        auto finished = qCoro(port.get(), &ScanReplyPort::finished);
+        std::thread(_runNativeScanSubnetWorker, base, port).detach();
+        const auto [ok, text] = co_await std::move(finished);
+        if (!ok)
+            throw std::runtime_error(text.toStdString());
+        if (text.size() > 5)
+            devices = parseScanResult(text);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("C Scan Error: ") + describe(std::current_exception());
+        devices.clear();
+    }
+    if (port)
+        port->close();
+    co_return devices;
+}
+
+QList<SubnetDevice> NativeSpeedTestService::parseScanResult(const QString &text)
+{
+    static const QRegularExpression entry(QString::fromUtf8(R"re(\{"ip":"([^"]+)","mac":"([^"]*)"\})re"));
+    QList<SubnetDevice> devices;
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        devices.append(SubnetDevice{match.captured(1), match.captured(2)});
+    }
+    return devices;
+}
+
+void NativeSpeedTestService::dispose()
+{
+    m_disposed = true;
+}

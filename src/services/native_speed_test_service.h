@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/native/speed_progress_callback.h"
+#include "shared/models/speed_status.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+// Where a speed test measures: the build settings unless a test injects its own.
+struct SpeedTestEndpoints
+{
+    QString latencyHost;
+    int latencyPort = 0;
+    QString speedTestHost;
+    int speedTestPort = 0;
+    QString downloadPath;
+    QString uploadPath;
+    int connections = 0;
+
+    static SpeedTestEndpoints fromBuildSettings();
+};
+
+// One device answering the sweep, in the library's order (ascending host number).
+struct SubnetDevice
+{
+    QString ip;
+    QString mac; // may be empty
+
+    bool operator==(const SubnetDevice &other) const = default;
+};
+
+// Turns the native library into a complete speed test (latency, download, upload), published as
+// a stream of SpeedStatus records on speedUpdates, and a sweep of a /24 network. Runs on the UI
+// thread; the native calls run on workers of their own. Neither operation ever fails: a speed test
+// failure becomes an "error" record, a sweep failure an empty list.
+class NativeSpeedTestService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NativeSpeedTestService(QObject *parent = nullptr);
+    explicit NativeSpeedTestService(SpeedTestEndpoints endpoints, QObject *parent = nullptr);
+    ~NativeSpeedTestService() override;
+
+    // Completes when the test has ended; returns at once, publishing nothing, while one runs.
+    virtual QCoro::Task<> startTest();
+    // base: the first three octets ("192.168.1"); onProgress gets the fraction done, on this thread.
+    virtual QCoro::Task<QList<SubnetDevice>> scanSubnet(QString base, std::function<void(double)> onProgress);
+    // Closes the status stream: nothing is published afterwards.
+    void dispose();
+
+    bool isRunning() const { return m_running; }
+    bool isDisposed() const { return m_disposed; }
+
+    // Extracts the devices from the sweep's result text.
+    static QList<SubnetDevice> parseScanResult(const QString &text);
+
+signals:
+    void speedUpdates(const SpeedStatus &status);
+
+protected:
+    enum class Phase { Idle, Download, Switching, Upload };
+
+    // Handler of the speed progress callback, once per library call, in call order.
+    void _onSpeedUpdate(double rate, double fraction);
+    // The latency in ms, or 0 when it could not be measured.
+    QCoro::Task<double> _measurePing();
+    void _emitStatus(const QString &status, const QString &phase, double progress, double download, double upload,
+                     double ping, std::optional<QString> error = std::nullopt);
+
+private:
+    SpeedTestEndpoints m_endpoints;
+    SpeedProgressCallback m_progressCallback;
+    bool m_running = false;
+    bool m_disposed = false;
+    Phase m_phase = Phase::Idle;
+    double m_downloadResult = 0;
+    double m_ping = 0;
+    bool m_transferInFlight = false;
+};

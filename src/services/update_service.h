@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shared/models/app_update_info.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Asks the product's release feed whether a newer release than the running one exists.
+class UpdateService
+{
+public:
+    // The one instance the program uses: the feed of the build settings, the running version.
+    static UpdateService &instance();
+
+    // For tests and tools: another feed address and running version.
+    UpdateService(QUrl feedUrl, QString runningVersion);
+    UpdateService(const UpdateService &) = delete;
+    UpdateService &operator=(const UpdateService &) = delete;
+
+    // Yields the feed's record when it announces a higher version; nothing otherwise, and nothing
+    // without a request when neither automatic checks are on nor the check is forced. Never fails.
+    QCoro::Task<std::optional<AppUpdateInfo>> checkForUpdates(bool automaticUpdates, bool forceCheck = false);
+
+    // 1 when a is higher, -1 when lower, 0 when equal; throws std::invalid_argument when a part
+    // of either is not a decimal integer. Only the first three positions are compared.
+    static int _compareVersions(const QString &a, const QString &b);
+
+    const QUrl &feedUrl() const { return m_feedUrl; }
+    const QString &runningVersion() const { return m_runningVersion; }
+
+private:
+    bool _isNewVersionAvailable(const QString &version) const;
+
+    QUrl m_feedUrl;
+    QString m_runningVersion;
+};
