@@ -15,6 +15,8 @@ extern "C" NETPROBE_API double perform_download_test_c(const char *host, int por
     if (s == np::kNoSocket)
         return 0.0;
     np::setReceiveBuffer(s, kSocketBufferBytes);
+    // A peer that stops sending must not hold the test past its window.
+    np::setIoTimeouts(s, static_cast<int>(kTestWindowSeconds * 1000));
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBytes]);
     if (!buffer || !send_download_request(s, path, host)) {
         np::closeSocket(s);
@@ -41,6 +43,8 @@ extern "C" NETPROBE_API double perform_upload_test_c(const char *host, int port,
     if (s == np::kNoSocket)
         return 0.0;
     np::setSendBuffer(s, kSocketBufferBytes);
+    // A peer that stops reading must not hold the test past its window.
+    np::setIoTimeouts(s, static_cast<int>(kTestWindowSeconds * 1000));
     std::unique_ptr<char[]> block(new (std::nothrow) char[kChunkBytes]);
     UploadTally tally(s);
     const std::int64_t request = block ? send_upload_request(s, path, host, kSingleUploadBytes) : -1;

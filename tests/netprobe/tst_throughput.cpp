@@ -18,7 +18,7 @@ struct Progress
 };
 
 // One list per concurrent run; each callback runs on the thread that called the export.
-QList<Progress> g_progress[3];
+QList<Progress> g_progress[5];
 template <int I>
 void record(double rate, double capped, double fraction, double rateAgain)
 {
@@ -195,15 +195,17 @@ private slots:
 
     void connectionsThatNeverEndAreWoundDown()
     {
-        // Three runs at once for the whole window: an upload to a peer that never reads, a download
-        // from a peer that never answers, and a download from a host that drops every packet (the
-        // connects hang). Each must end after about 15 s with every socket closed once.
+        // Five runs at once for the whole window: an upload to a peer that never reads, a download
+        // from a peer that never answers, a download from a host that drops every packet (the connects
+        // hang), and both single-connection tests against a peer that does nothing. Each must end
+        // after about 15 s with every socket closed once.
         const int fdsBefore = openFileDescriptors();
-        TcpTestPeer upPeer, downPeer;
+        TcpTestPeer upPeer, downPeer, singlePeer;
         QVERIFY(listen(upPeer, 8086, {TcpTestPeer::Kind::Hold, 0, 0}));
         QVERIFY(listen(downPeer, 8087, {TcpTestPeer::Kind::Hold, 0, 0}));
-        double results[3] = {};
-        double seconds[3] = {};
+        QVERIFY(listen(singlePeer, 8088, {TcpTestPeer::Kind::Hold, 0, 0}));
+        double results[5] = {};
+        double seconds[5] = {};
         const auto run = [&](int i, auto call) {
             return std::thread([&, i, call] {
                 NetnsScope scope(pc());
@@ -216,6 +218,8 @@ private slots:
             run(0, [] { return perform_multithreaded_upload_test("198.18.0.20", 8086, "/upload.php", 3, record<0>); }),
             run(1, [] { return perform_multithreaded_download_test("198.18.0.20", 8087, "/1GB.zip", 3, record<1>); }),
             run(2, [] { return perform_multithreaded_download_test("198.18.0.7", 8087, "/1GB.zip", 2, record<2>); }),
+            run(3, [] { return perform_download_test_c("198.18.0.20", 8088, "/1GB.zip"); }),
+            run(4, [] { return perform_upload_test_c("198.18.0.20", 8088, "/upload.php"); }),
         };
         for (auto &t : threads)
             t.join();
@@ -235,6 +239,9 @@ private slots:
         }
         QCOMPARE(results[1], 0.0);
         QCOMPARE(results[2], 0.0);
+        QCOMPARE(results[3], 0.0);
+        QVERIFY2(seconds[3] > 14.9 && seconds[3] < 25.0, qPrintable(QString::number(seconds[3])));
+        QVERIFY2(seconds[4] > 14.9 && seconds[4] < 25.0, qPrintable(QString::number(seconds[4])));
 
         // Upload: what the peer's kernel holds unread is exactly what left the PC; the bytes still in
         // the PC's send buffers (megabytes) must not count.
@@ -245,14 +252,15 @@ private slots:
                  qPrintable(QStringLiteral("counted %1, arrived %2").arg(counted).arg(arrived)));
 
         // Every connection was closed by the PC, and no descriptor is left open.
-        upPeer.release();
-        downPeer.release();
-        QTRY_VERIFY(upPeer.allEnded());
-        QTRY_VERIFY(downPeer.allEnded());
+        for (TcpTestPeer *peer : {&upPeer, &downPeer, &singlePeer}) {
+            peer->release();
+            QTRY_VERIFY(peer->allEnded());
+        }
         QCOMPARE(upPeer.acceptedCount(), 3);
         QCOMPARE(downPeer.acceptedCount(), 3);
-        upPeer.stop();
-        downPeer.stop();
+        QCOMPARE(singlePeer.acceptedCount(), 2);
+        for (TcpTestPeer *peer : {&upPeer, &downPeer, &singlePeer})
+            peer->stop();
         QCOMPARE(openFileDescriptors(), fdsBefore);
     }
 };

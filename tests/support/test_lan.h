@@ -44,7 +44,8 @@ public:
     static QString macOf(int n);
     QString pcAddress() const { return hostAddress(10); }
     QString stateDir() const { return m_stateDir; }
-    // nginx's access log: one line per finished request, "METHOD URI STATUS REQUEST_LENGTH BYTES_SENT".
+    // nginx's access log: one line per finished request,
+    // "METHOD URI STATUS REQUEST_LENGTH BYTES_SENT END_EPOCH_SECONDS REQUEST_SECONDS".
     QString accessLogPath() const { return m_stateDir + QStringLiteral("/access.log"); }
 
     // A command line that runs the command on the PC: ip netns exec <name>-c command...
