@@ -3,6 +3,7 @@
 #include "arp_posix.h"
 
 #include <cstring>
+#include <mutex>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -14,25 +15,11 @@ namespace netprobe::platform {
 
 namespace posix {
 
-bool findRoute(Ipv4 target, Route *route)
-{
-    // A connected datagram socket makes the kernel pick the interface and source address; nothing is sent.
-    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return false;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(9);
-    to.sin_addr.s_addr = target;
-    sockaddr_in local{};
-    socklen_t localLength = sizeof local;
-    const bool routed = ::connect(probe, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0 &&
-                        ::getsockname(probe, reinterpret_cast<sockaddr *>(&local), &localLength) == 0;
-    ::close(probe);
-    if (!routed)
-        return false;
-    route->source = local.sin_addr.s_addr;
+namespace {
 
+// The interface that holds our source address, as getifaddrs lists it.
+bool lookUpInterface(Ipv4 target, Route *route)
+{
     ifaddrs *list = nullptr;
     if (::getifaddrs(&list) != 0)
         return false;
@@ -57,6 +44,53 @@ bool findRoute(Ipv4 target, Route *route)
     }
     ::freeifaddrs(list);
     return found;
+}
+
+// A sweep asks for the same interface 254 times within seconds; listing every interface each time
+// costs more than the ARP request itself, so the last answer is kept for a second.
+std::mutex g_interfaceMutex;
+Route g_lastInterface;
+double g_lastInterfaceAt = -10.0;
+constexpr double kInterfaceCacheSeconds = 1.0;
+
+bool findInterface(Ipv4 target, Route *route)
+{
+    std::lock_guard lock(g_interfaceMutex);
+    const double now = nowSeconds();
+    if (g_lastInterface.source == route->source && now - g_lastInterfaceAt < kInterfaceCacheSeconds &&
+        route->source != target) {
+        *route = g_lastInterface;
+        return true;
+    }
+    if (!lookUpInterface(target, route))
+        return false;
+    g_lastInterface = *route;
+    g_lastInterfaceAt = now;
+    return true;
+}
+
+} // namespace
+
+bool findRoute(Ipv4 target, Route *route)
+{
+    // A connected datagram socket makes the kernel pick the interface and source address; nothing is sent.
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    to.sin_addr.s_addr = target;
+    sockaddr_in local{};
+    socklen_t localLength = sizeof local;
+    const bool routed = ::connect(probe, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0 &&
+                        ::getsockname(probe, reinterpret_cast<sockaddr *>(&local), &localLength) == 0;
+    ::close(probe);
+    if (!routed)
+        return false;
+    route->source = local.sin_addr.s_addr;
+
+    return findInterface(target, route);
 }
 
 } // namespace posix
