@@ -4,6 +4,7 @@
 #include "core/native/native_runners.h"
 #include "core/native/native_worker.h"
 #include "core/native/scan_reply_port.h"
+#include "shared/utils/failure_text.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -26,17 +27,6 @@ const QString statusError = QStringLiteral("error");
 const QString phaseDownload = QStringLiteral("download");
 const QString phaseUpload = QStringLiteral("upload");
 const QString phaseIdle = QStringLiteral("idle");
-
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
 
 } // namespace
 
@@ -121,7 +111,7 @@ QCoro::Task<> NativeSpeedTestService::startTest()
     if (!self)
         co_return;
     if (failure) {
-        const QString error = describe(failure);
+        const QString error = failureText(failure);
         qDebug().noquote() << QStringLiteral("Native Speed Test Error: ") + error;
         m_transferInFlight = false;
         m_progressCallback.close();
@@ -155,7 +145,7 @@ QCoro::Task<double> NativeSpeedTestService::_measurePing()
         // -1.0, 0 and NaN alike mean no measurement.
         co_return latency > 0 ? latency : 0.0;
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("Error measuring native ping: ") + describe(std::current_exception());
+        qDebug().noquote() << QStringLiteral("Error measuring native ping: ") + currentFailureText();
     }
     co_return 0.0;
 }
@@ -188,7 +178,7 @@ QCoro::Task<QList<SubnetDevice>> NativeSpeedTestService::scanSubnet(QString base
         if (text.size() > 5)
             devices = parseScanResult(text);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("C Scan Error: ") + describe(std::current_exception());
+        qDebug().noquote() << QStringLiteral("C Scan Error: ") + currentFailureText();
         devices.clear();
     }
     if (port)
