@@ -95,6 +95,8 @@ QCoro::Task<> HomeController::startDeviceScan()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return;
 
     // No Wi-Fi address: a cable connection, say. Take the first usable address of any interface.
     if (!failure && !m_localIp) {
@@ -115,6 +117,8 @@ QCoro::Task<> HomeController::startDeviceScan()
         } catch (...) {
             logFailure(QStringLiteral("Scanner error getting interfaces: "));
         }
+        if (!self)
+            co_return;
     }
 
     m_isScanning = false;
