@@ -214,7 +214,8 @@ private slots:
             macs << device.mac;
             names << device.name;
         }
-        const QList<int> hosts{1, 7, 20, 254};
+        // The PC (host 10) answers for itself too, with its own MAC; only the gateway is named.
+        const QList<int> hosts{1, 7, 10, 20, 254};
         QStringList expectedIps, expectedMacs;
         for (int n : hosts) {
             expectedIps << TestLan::hostAddress(n);
@@ -222,7 +223,7 @@ private slots:
         }
         QCOMPARE(ips, expectedIps);
         QCOMPARE(macs, expectedMacs);
-        QCOMPARE(names, (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString()}));
+        QCOMPARE(names, (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
 
         const QueryResult rows = QCoro::waitFor(
             m_db->execute(QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
