@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/database/sqlite_connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+class QObject;
+
+// The history file. Every statement runs on one dedicated database thread, one after another in the
+// order they were asked for; callers co_await the result on their own thread. The handle stays open
+// for the life of the process.
+class AppDatabase
+{
+public:
+    static constexpr int schemaVersion = 3;
+    static inline const QString fileName = QStringLiteral("lanorix.db");
+
+    // The process-wide database in the user's documents folder. The first successful call opens (and
+    // creates or upgrades) the file; later calls yield the same handle without touching the file. A
+    // failed call leaves nothing behind, so the next one tries again.
+    static QCoro::Task<std::shared_ptr<AppDatabase>> instance();
+
+    // Opens a database file of its own at `path` (creating or upgrading it as instance() does).
+    // Throws DatabaseError when the file cannot be opened or is not a database; such a file is left
+    // exactly as it was.
+    static QCoro::Task<std::shared_ptr<AppDatabase>> open(QString path);
+
+    // "lanorix.db" inside the documents folder (created when missing); throws DatabaseError when the
+    // platform reports no documents folder.
+    static QString defaultPath();
+
+    ~AppDatabase();
+    AppDatabase(const AppDatabase &) = delete;
+    AppDatabase &operator=(const AppDatabase &) = delete;
+
+    QString path() const { return m_path; }
+
+    // Runs one statement with its values bound as parameters. Build the list before the co_await
+    // expression: GCC 12 rejects a braced list inside one ("array used as initializer") and destroys
+    // a lambda temporary inside one twice.
+    QCoro::Task<QueryResult> execute(QString sql, QVariantList params = {});
+
+private:
+    explicit AppDatabase(QString path);
+    // Runs `job` on the database thread; its exception, if any, is rethrown to the awaiting caller.
+    QCoro::Task<QueryResult> run(std::function<QueryResult(SqliteConnection *&)> job);
+    static void openFile(SqliteConnection *&connection, const QString &path);
+
+    QString m_path;
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr;            // lives on m_thread; jobs are queued to it
+    SqliteConnection *m_connection = nullptr; // touched only on m_thread
+};

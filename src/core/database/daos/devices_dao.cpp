@@ -1,0 +1,59 @@
+#include "core/database/daos/devices_dao.h"
+
+#include "core/database/app_database.h"
+#include "core/database/daos/row_statements.h"
+#include "shared/utils/date_helper.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString table = u"devices"_s;
+const QStringList writableColumns = {u"ip_address"_s, u"mac_address"_s,
+                                     u"manufacturer"_s, u"hostname"_s,
+                                     u"first_seen"_s,   u"last_seen"_s};
+
+} // namespace
+
+DevicesDao::DevicesDao(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
+
+QCoro::Task<qint64> DevicesDao::insertOrUpdate(QVariantMap row)
+{
+    const QVariantList ip{row.value(u"ip_address"_s)};
+    if (ip.first().isNull() || ip.first().toString().isEmpty())
+        throw std::invalid_argument("a device needs an ip_address");
+
+    const QueryResult found =
+        co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
+    if (!found.rows.isEmpty()) {
+        const qint64 id = found.rows.first().value(u"id"_s).toLongLong();
+        row.insert(u"last_seen"_s, DateHelper::timestampNow());
+        const auto update = RowStatements::update(table, writableColumns, row, id);
+        co_await m_db->execute(update.sql, update.params);
+        co_return id;
+    }
+    row.insert(u"first_seen"_s, DateHelper::timestampNow());
+    row.insert(u"last_seen"_s, DateHelper::timestampNow());
+    const auto insert = RowStatements::insert(table, writableColumns, row);
+    const QueryResult inserted = co_await m_db->execute(insert.sql, insert.params);
+    co_return inserted.lastInsertId;
+}
+
+QCoro::Task<std::optional<QString>> DevicesDao::getLastScanTime()
+{
+    const QueryResult result =
+        co_await m_db->execute(u"SELECT last_seen FROM devices ORDER BY last_seen DESC LIMIT 1"_s);
+    if (result.rows.isEmpty())
+        co_return std::nullopt;
+    const QVariant value = result.rows.first().value(u"last_seen"_s);
+    if (value.isNull())
+        co_return std::nullopt;
+    co_return value.toString();
+}
+
+QCoro::Task<void> DevicesDao::deleteAll()
+{
+    co_await m_db->execute(u"DELETE FROM devices"_s);
+}

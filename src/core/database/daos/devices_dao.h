@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+
+// The `devices` table: one row per device ever seen, matched by IP address alone.
+// Database failures are not caught here; they reach the caller as exceptions.
+class DevicesDao
+{
+public:
+    explicit DevicesDao(std::shared_ptr<AppDatabase> db);
+    virtual ~DevicesDao() = default;
+
+    // `row` holds ip_address (required), mac_address, hostname and manufacturer. A known address has its
+    // row updated (first_seen kept, last_seen moved to now); a new one is inserted with both set to now.
+    // Yields the device's row id.
+    virtual QCoro::Task<qint64> insertOrUpdate(QVariantMap row);
+    // The last_seen text of the most recently seen device, or nothing for an empty table.
+    virtual QCoro::Task<std::optional<QString>> getLastScanTime();
+    virtual QCoro::Task<void> deleteAll();
+
+protected:
+    std::shared_ptr<AppDatabase> m_db;
+};

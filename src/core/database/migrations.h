@@ -1,0 +1,14 @@
+#pragma once
+
+class SqliteConnection;
+
+// The schema of the history file. Both steps run on the database thread inside the transaction that
+// reads and writes the file's user version, so a step that fails leaves the file as it was.
+class Migrations
+{
+public:
+    // Creates the full current schema in an empty file.
+    static void onCreate(SqliteConnection &db, int version);
+    // Brings a version-1 or version-2 file up to the current schema; only oldVersion is read.
+    static void onUpgrade(SqliteConnection &db, int oldVersion, int newVersion);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// One finished speed test as stored in `network_stats`. Speeds in megabits per second, ping in ms.
+struct NetworkStat
+{
+    std::optional<qint64> id; // absent until stored
+    QString date;
+    double downloadSpeed = 0.0;
+    double uploadSpeed = 0.0;
+    double ping = 0.0;
+    double availabilityPercent = 0.0;
+    double totalTrafficMb = 0.0;
+    QString createdAt;
+
+    // The eight columns as keys; "id" is present and null when the record has no id.
+    QVariantMap toMap() const;
+    // Throws std::invalid_argument when a value has the wrong type (text where a number belongs, a
+    // missing date). A null or missing ping (rows written before the column existed) reads as 0.0.
+    static NetworkStat fromMap(const QVariantMap &map);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+struct NetworkAddressEntry
+{
+    QString text; // without an IPv6 scope
+    bool ipv6 = false;
+    bool loopback = false;
+    bool linkLocal = false;
+};
+
+struct NetworkInterfaceEntry
+{
+    QString name;
+    QList<NetworkAddressEntry> addresses;
+};
+
+// The PC's network interfaces with their addresses, in the platform's order. Loopback addresses are
+// always left out, link-local ones unless asked for; interfaces left without addresses are dropped.
+// May throw a std::exception when the platform cannot list them.
+class NetworkInterfaceSource
+{
+public:
+    virtual ~NetworkInterfaceSource() = default;
+    virtual QList<NetworkInterfaceEntry> list(bool includeLinkLocal) = 0;
+};
+
+std::unique_ptr<NetworkInterfaceSource> createPlatformInterfaceSource();

@@ -1,0 +1,304 @@
+#include "await_task.h"
+#include "core/database/app_database.h"
+#include "core/database/database_error.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace {
+
+// Direct access to a file, independent of the code under test, to build old files and inspect results.
+class RawDb
+{
+public:
+    explicit RawDb(const QString &path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
+    ~RawDb() { sqlite3_close(m_db); }
+    void exec(const char *sql)
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QByteArray message(error);
+            sqlite3_free(error);
+            qFatal("%s: %s", sql, message.constData());
+        }
+    }
+    QStringList column(const char *sql)
+    {
+        QStringList values;
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *text = sqlite3_column_text(statement, 0);
+            values << (text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QStringLiteral("NULL"));
+        }
+        sqlite3_finalize(statement);
+        return values;
+    }
+    int userVersion() { return column("PRAGMA user_version").value(0).toInt(); }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+const char *versionOneSchema =
+    "CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, mac_address TEXT, "
+    "manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT);"
+    "CREATE INDEX idx_devices_mac ON devices(mac_address);"
+    "CREATE INDEX idx_devices_ip ON devices(ip_address);"
+    "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, connected_at TEXT, "
+    "disconnected_at TEXT, session_duration_sec INTEGER, traffic_mb REAL, "
+    "FOREIGN KEY(device_id) REFERENCES devices(id));"
+    "CREATE INDEX idx_device_sessions_device ON device_sessions(device_id);"
+    "CREATE TABLE network_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, download_speed REAL, "
+    "upload_speed REAL, availability_percent REAL, total_traffic_mb REAL, created_at TEXT);"
+    "CREATE INDEX idx_network_stats_date ON network_stats(date);"
+    "INSERT INTO devices (ip_address, mac_address) VALUES ('192.168.0.7', 'aa:bb:cc:dd:ee:ff');"
+    "INSERT INTO network_stats (date, download_speed, upload_speed, availability_percent, total_traffic_mb, "
+    "created_at) VALUES ('2024-01-02T10:00:00.000', 95.5, 40.25, 100, 0, '2024-01-02T10:00:00.000');"
+    "PRAGMA user_version = 1;";
+
+const char *versionTwoSchema =
+    "CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, mac_address TEXT, "
+    "manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT);"
+    "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, connected_at TEXT, "
+    "disconnected_at TEXT, session_duration_sec INTEGER, traffic_mb REAL, "
+    "FOREIGN KEY(device_id) REFERENCES devices(id));"
+    "CREATE TABLE network_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, download_speed REAL, "
+    "upload_speed REAL, ping REAL, availability_percent REAL, total_traffic_mb REAL, created_at TEXT);"
+    "INSERT INTO devices (ip_address, mac_address) VALUES ('192.168.0.7', 'aa:bb:cc:dd:ee:ff');"
+    "INSERT INTO network_stats (date, download_speed, upload_speed, ping, availability_percent, "
+    "total_traffic_mb, created_at) VALUES ('2024-01-02T10:00:00.000', 95.5, 40.25, 12.5, 100, 0, "
+    "'2024-01-02T10:00:00.000');"
+    "PRAGMA user_version = 2;";
+
+QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList schemaObjects(RawDb &db)
+{
+    return db.column("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY 1");
+}
+
+} // namespace
+
+class TestAppDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void newFileGetsFullSchema()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        awaitTask(AppDatabase::open(path));
+
+        RawDb raw(path);
+        QCOMPARE(raw.userVersion(), 3);
+        QCOMPARE(schemaObjects(raw),
+                 strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
+                              "index idx_network_stats_date", "table device_sessions", "table devices",
+                              "table network_stats", "table scan_history"}));
+        QCOMPARE(raw.column("SELECT name FROM pragma_table_info('network_stats')"),
+                 strings({"id", "date", "download_speed", "upload_speed", "ping", "availability_percent",
+                              "total_traffic_mb", "created_at"}));
+    }
+
+    void olderFileIsUpgradedKeepingRows_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<QString>("expectedPing");
+        QTest::newRow("version 1") << QByteArray(versionOneSchema) << QStringLiteral("0.0");
+        QTest::newRow("version 2") << QByteArray(versionTwoSchema) << QStringLiteral("12.5");
+    }
+
+    void olderFileIsUpgradedKeepingRows()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(QString, expectedPing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        QStringList objectsBefore;
+        {
+            RawDb raw(path);
+            raw.exec(schema.constData());
+            objectsBefore = schemaObjects(raw);
+        }
+
+        auto db = awaitTask(AppDatabase::open(path));
+        awaitTask(db->execute(QStringLiteral("INSERT INTO scan_history (date, ips) VALUES (?, ?)"),
+                              {QStringLiteral("2024-01-03T09:00:00.000"), QStringLiteral("192.168.0.1")}));
+        db.reset();
+
+        RawDb raw(path);
+        QCOMPARE(raw.userVersion(), 3);
+        QStringList expectedObjects = objectsBefore;
+        expectedObjects << QStringLiteral("table scan_history");
+        expectedObjects.sort();
+        QCOMPARE(schemaObjects(raw), expectedObjects); // the upgrade adds no index
+        QCOMPARE(raw.column("SELECT download_speed || '/' || upload_speed || '/' || ping FROM network_stats"),
+                 QStringList{QStringLiteral("95.5/40.25/") + expectedPing});
+        QCOMPARE(raw.column("SELECT mac_address FROM devices WHERE ip_address = '192.168.0.7'"),
+                 strings({"aa:bb:cc:dd:ee:ff"}));
+    }
+
+    // A current file needs no statement, and a file from a newer release keeps its schema and version:
+    // neither is written to at all.
+    void currentOrNewerFileIsLeftAlone_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("current") << 3;
+        QTest::newRow("newer release") << 4;
+        QTest::newRow("much newer release") << 12;
+    }
+
+    void currentOrNewerFileIsLeftAlone()
+    {
+        QFETCH(int, version);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        {
+            RawDb raw(path);
+            raw.exec(versionTwoSchema);
+            raw.exec("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);"
+                     "CREATE TABLE added_later (id INTEGER PRIMARY KEY, note TEXT);");
+            raw.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData());
+        }
+        const QByteArray before = fileHash(path);
+
+        auto db = awaitTask(AppDatabase::open(path));
+        const QueryResult rows = awaitTask(db->execute(QStringLiteral("SELECT ping FROM network_stats")));
+        QCOMPARE(rows.rows.size(), 1);
+        db.reset();
+
+        QCOMPARE(fileHash(path), before);
+        RawDb raw(path);
+        QCOMPARE(raw.userVersion(), version);
+    }
+
+    void failedUpgradeLeavesTheFileAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        {
+            // Claims version 1 but already has the column the upgrade adds: the upgrade fails part-way.
+            RawDb raw(path);
+            raw.exec(versionTwoSchema);
+            raw.exec("PRAGMA user_version = 1;");
+        }
+        const QByteArray before = fileHash(path);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::open(path)));
+        QCOMPARE(fileHash(path), before);
+    }
+
+    void unusableFileFailsAndIsNeverTouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("These are my notes, not a database.\n").repeated(200);
+        QTest::newRow("binary") << QByteArray(8192, '\x5a');
+        QTest::newRow("damaged header") << QByteArray("SQLite format 3").append(QByteArray(4081, '\xff'));
+    }
+
+    void unusableFileFailsAndIsNeverTouched()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::open(path)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), strings({"lanorix.db"}));
+    }
+
+    void fileThatCannotBeOpenedFails()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("missing/lanorix.db")))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lanorix.db")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db")))));
+    }
+
+    // Statements asked for without waiting run one after another in the order they were asked for.
+    void statementsRunInOrderOnOneThread()
+    {
+        QTemporaryDir dir;
+        auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+        std::vector<QCoro::Task<QueryResult>> inserts;
+        for (int i = 0; i < 200; ++i)
+            inserts.push_back(db->execute(QStringLiteral("INSERT INTO scan_history (date, ips) VALUES (?, ?)"),
+                                       {QString::number(i), QString()}));
+        for (size_t i = 0; i < inserts.size(); ++i)
+            QCOMPARE(awaitTask(std::move(inserts[i])).lastInsertId, qint64(i + 1));
+        const QueryResult count = awaitTask(db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM scan_history")));
+        QCOMPARE(count.rows.first().value(QStringLiteral("n")).toInt(), 200);
+    }
+
+    void statementErrorReachesTheCaller()
+    {
+        QTemporaryDir dir;
+        auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(db->execute(QStringLiteral("SELECT * FROM nowhere"))));
+        // The thread carries on after a failed statement.
+        QCOMPARE(awaitTask(db->execute(QStringLiteral("SELECT 1 AS one"))).rows.size(), 1);
+    }
+
+    // The process-wide database: a failed start-up leaves nothing open, so a retry opens the file; once
+    // open, every later call yields the same handle without going back to the file.
+    void instanceOpensOnceInTheDocumentsFolder()
+    {
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString path = AppDatabase::defaultPath();
+        QVERIFY(path.startsWith(home.path()));
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("lanorix.db"));
+        {
+            QFile garbage(path);
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write("not a database");
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::instance()));
+        QVERIFY(QFile::remove(path));
+
+        const auto first = awaitTask(AppDatabase::instance());
+        QVERIFY(first);
+        QCOMPARE(first->path(), path);
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+        const auto second = awaitTask(AppDatabase::instance());
+        QCOMPARE(second.get(), first.get());
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppDatabase)
+#include "tst_app_database.moc"
