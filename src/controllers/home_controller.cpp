@@ -169,12 +169,15 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
 {
     const QPointer<HomeController> self(this);
     const QString base = localIp.left(localIp.lastIndexOf(QLatin1Char('.')));
-    const QList<SubnetDevice> found = co_await m_nativeSpeedTestService->scanSubnet(base, [self](double fraction) {
+    // The task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
+    // expression twice.
+    QCoro::Task<QList<SubnetDevice>> sweep = m_nativeSpeedTestService->scanSubnet(base, [self](double fraction) {
         if (!self)
             return;
         self->m_scanProgress = fraction;
         self->notify();
     });
+    const QList<SubnetDevice> found = co_await sweep;
     if (!self)
         co_return;
 

@@ -81,7 +81,10 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         ThroughputRequest request{m_endpoints.speedTestHost, m_endpoints.speedTestPort, m_endpoints.downloadPath,
                                   m_endpoints.connections, m_progressCallback.address()};
         m_transferInFlight = true;
-        const double download = co_await runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+        // Each task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
+        // expression twice.
+        QCoro::Task<double> downloadTest = runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+        const double download = co_await downloadTest;
         if (!self)
             co_return;
         m_transferInFlight = false;
@@ -98,7 +101,8 @@ QCoro::Task<> NativeSpeedTestService::startTest()
 
         request.path = m_endpoints.uploadPath;
         m_transferInFlight = true;
-        const double upload = co_await runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+        QCoro::Task<double> uploadTest = runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+        const double upload = co_await uploadTest;
         if (!self)
             co_return;
         m_transferInFlight = false;
@@ -141,7 +145,8 @@ QCoro::Task<double> NativeSpeedTestService::_measurePing()
 {
     const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort};
     try {
-        const double latency = co_await runOnWorker([request] { return _runMeasureLatency(request); });
+        QCoro::Task<double> latencyTest = runOnWorker([request] { return _runMeasureLatency(request); });
+        const double latency = co_await latencyTest;
         // -1.0, 0 and NaN alike mean no measurement.
         co_return latency > 0 ? latency : 0.0;
     } catch (...) {

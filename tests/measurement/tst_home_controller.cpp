@@ -6,6 +6,7 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "../storage/await_task.h"
 #include "measurement_test_support.h"
 #include "services/native_speed_test_service.h"
 
@@ -52,7 +53,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         // No library below here or beside the test: the binding finds none.
         QVERIFY(QDir::setCurrent(m_dir->path()));
-        m_db = QCoro::waitFor(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
+        m_db = awaitTask(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
         m_stats = std::make_shared<NetworkStatsDao>(m_db);
         m_devices = std::make_shared<DevicesDao>(m_db);
         m_scans = std::make_shared<ScanHistoryDao>(m_db);
@@ -108,15 +109,15 @@ private slots:
         RecordingScanService *service = nullptr;
         HomeController controller = makeController(std::move(wifi), interfaces, &service);
 
-        QCoro::waitFor(controller.startDeviceScan());
+        awaitTask(controller.startDeviceScan());
         QCOMPARE(service->bases, bases);
         QVERIFY(!controller.isScanning());
         QVERIFY(controller.devices().isEmpty());
         QCOMPARE(controller.localIp().has_value(), !bases.isEmpty());
         if (!gateway.isEmpty())
             QCOMPARE(controller.gatewayIp().value_or(QString()), gateway);
-        QVERIFY(QCoro::waitFor(m_scans->getAll()).isEmpty());
-        QVERIFY(!QCoro::waitFor(m_devices->getLastScanTime()));
+        QVERIFY(awaitTask(m_scans->getAll()).isEmpty());
+        QVERIFY(!awaitTask(m_devices->getLastScanTime()));
     }
 
     void wifiGatewayOfZerosIsIgnored()
@@ -128,7 +129,7 @@ private slots:
         HomeController controller = makeController(std::move(wifi), {}, &service);
         service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")},
                            {QStringLiteral("192.168.7.37"), QStringLiteral("AA:BB:CC:00:00:25")}};
-        QCoro::waitFor(controller.startDeviceScan());
+        awaitTask(controller.startDeviceScan());
         // Whatever the machine's own route table says, the gateway is never 0.0.0.0.
         QVERIFY(controller.gatewayIp());
         QVERIFY(*controller.gatewayIp() != QLatin1String("0.0.0.0"));
@@ -150,7 +151,7 @@ private slots:
                 progress << controller.scanProgress();
         });
 
-        QCoro::waitFor(controller.startDeviceScan());
+        awaitTask(controller.startDeviceScan());
         QCOMPARE(progress, (QList<double>{0, 65 / 255.0, 129 / 255.0, 193 / 255.0, 1.0}));
         const QList<DeviceModel> devices = controller.devices();
         QCOMPARE(devices.size(), 3);
@@ -159,13 +160,13 @@ private slots:
         QCOMPARE(devices[2].name, QString()); // the PC itself
         QCOMPARE(devices[1].mac, QString());
 
-        const QueryResult rows = QCoro::waitFor(m_db->execute(
+        const QueryResult rows = awaitTask(m_db->execute(
             QStringLiteral("SELECT ip_address, mac_address, hostname, manufacturer FROM devices ORDER BY id")));
         QCOMPARE(rows.rows.size(), 3);
         QCOMPARE(rows.rows[0].value(QStringLiteral("hostname")).toString(), QStringLiteral("Roteador"));
         QCOMPARE(rows.rows[0].value(QStringLiteral("mac_address")).toString(), QStringLiteral("AA:BB:CC:00:00:01"));
         QCOMPARE(rows.rows[2].value(QStringLiteral("manufacturer")).toString(), QString());
-        const QList<ScanHistory> scans = QCoro::waitFor(m_scans->getAll());
+        const QList<ScanHistory> scans = awaitTask(m_scans->getAll());
         QCOMPARE(scans.size(), 1);
         QCOMPARE(scans[0].ips, QStringLiteral("192.168.7.1,192.168.7.20,192.168.7.37"));
         // The histories reload in the background after the scan.
@@ -179,11 +180,11 @@ private slots:
         wifi->ip = QStringLiteral("192.168.7.37");
         RecordingScanService *service = nullptr;
         HomeController controller = makeController(std::move(wifi), {}, &service);
-        QCoro::waitFor(controller.startDeviceScan());
+        awaitTask(controller.startDeviceScan());
         QCOMPARE(service->bases.size(), 1);
         QCOMPARE(controller.scanProgress(), 1.0);
         QVERIFY(controller.devices().isEmpty());
-        QVERIFY(QCoro::waitFor(m_scans->getAll()).isEmpty());
+        QVERIFY(awaitTask(m_scans->getAll()).isEmpty());
     }
 
     void failureWhileStoringReachesTheCallerAfterTheFlagIsCleared_data()
@@ -212,7 +213,7 @@ private slots:
 
         bool reachedCaller = false;
         try {
-            QCoro::waitFor(controller.startDeviceScan());
+            awaitTask(controller.startDeviceScan());
         } catch (const std::exception &e) {
             reachedCaller = true;
             QCOMPARE(QString::fromUtf8(e.what()),
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(reachedCaller);
         QVERIFY(!controller.isScanning());
         QVERIFY(changed.count() >= 2); // start and end at least
-        QVERIFY(QCoro::waitFor(m_scans->getAll()).isEmpty());
+        QVERIFY(awaitTask(m_scans->getAll()).isEmpty());
     }
 
     void speedTestWithoutTheLibraryEndsInErrorAndStoresNothing()
@@ -234,7 +235,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, loadError); // download worker
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Native Speed Test Error: .*netprobe")));
 
-        QCoro::waitFor(controller.startSpeedTest());
+        awaitTask(controller.startSpeedTest());
         QCOMPARE(spy.count(), 3);
         const auto at = [&](int i) { return spy.at(i).at(0).value<SpeedStatus>(); };
         QCOMPARE(at(0), SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0));
@@ -243,7 +244,7 @@ private slots:
         QVERIFY(at(2).error && at(2).error->contains(QLatin1String("netprobe")));
         QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(at(2)));
         QVERIFY(!controller.errorMessage()); // a failed test is a record, not a failure to start
-        QVERIFY(QCoro::waitFor(m_stats->latestStats()).isEmpty());
+        QVERIFY(awaitTask(m_stats->latestStats()).isEmpty());
     }
 
     void speedHistoryKeepsTheNewestThirtyOldestFirst()
@@ -253,10 +254,10 @@ private slots:
             stat.date = QStringLiteral("2025-01-01T10:%1:00.000").arg(i, 2, 10, QLatin1Char('0'));
             stat.createdAt = stat.date;
             stat.downloadSpeed = i;
-            QCoro::waitFor(m_stats->insertStat(stat));
+            awaitTask(m_stats->insertStat(stat));
         }
         HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
-        QCoro::waitFor(controller.fetchLastActivities());
+        awaitTask(controller.fetchLastActivities());
         QCOMPARE(controller.speedHistory().size(), 30);
         QCOMPARE(controller.speedHistory().first().downloadSpeed, 3.0);
         QCOMPARE(controller.speedHistory().last().downloadSpeed, 32.0);
@@ -270,7 +271,7 @@ private slots:
         HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
         QSignalSpy changed(&controller, &HomeController::changed);
         controller.dispose();
-        QCoro::waitFor(controller.fetchLastActivities());
+        awaitTask(controller.fetchLastActivities());
         QCOMPARE(changed.count(), 0);
         QVERIFY(controller.nativeSpeedTestService().isDisposed());
     }

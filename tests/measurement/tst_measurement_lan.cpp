@@ -7,6 +7,7 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "../storage/await_task.h"
 #include "measurement_test_support.h"
 #include "test_lan.h"
 
@@ -57,7 +58,7 @@ private slots:
                  "the netprobe library is not built");
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_db = QCoro::waitFor(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
+        m_db = awaitTask(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
         m_stats = std::make_shared<NetworkStatsDao>(m_db);
         m_devices = std::make_shared<DevicesDao>(m_db);
         m_scans = std::make_shared<ScanHistoryDao>(m_db);
@@ -91,7 +92,7 @@ private slots:
         QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
 
         StallMeter meter;
-        QCoro::waitFor(controller.startSpeedTest());
+        awaitTask(controller.startSpeedTest(), 120000);
         const qint64 stall = meter.longestMs();
 
         const QList<SpeedStatus> r = records(spy);
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(stored.ping, ping);
         QCOMPARE(stored.availabilityPercent, 100.0);
         QCOMPARE(stored.totalTrafficMb, 0.0);
-        QCOMPARE(QCoro::waitFor(m_stats->latestStats()).size(), 1);
+        QCOMPARE(awaitTask(m_stats->latestStats()).size(), 1);
         QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(done));
 
         QFile log(lan.accessLogPath());
@@ -199,7 +200,7 @@ private slots:
         });
 
         StallMeter meter;
-        QCoro::waitFor(controller.startDeviceScan());
+        awaitTask(controller.startDeviceScan());
         const qint64 stall = meter.longestMs();
 
         QCOMPARE(controller.localIp().value_or(QString()), lan.pcAddress());
@@ -225,7 +226,7 @@ private slots:
         QCOMPARE(macs, expectedMacs);
         QCOMPARE(names, (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
 
-        const QueryResult rows = QCoro::waitFor(
+        const QueryResult rows = awaitTask(
             m_db->execute(QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
         QCOMPARE(rows.rows.size(), hosts.size());
         for (qsizetype i = 0; i < rows.rows.size(); ++i) {
@@ -233,7 +234,7 @@ private slots:
             QCOMPARE(rows.rows[i].value(QStringLiteral("mac_address")).toString(), expectedMacs[i]);
             QCOMPARE(rows.rows[i].value(QStringLiteral("hostname")).toString(), names[i]);
         }
-        const QList<ScanHistory> scans = QCoro::waitFor(m_scans->getAll());
+        const QList<ScanHistory> scans = awaitTask(m_scans->getAll());
         QCOMPARE(scans.size(), 1);
         QCOMPARE(scans[0].ips, expectedIps.join(QLatin1Char(',')));
         QTRY_COMPARE(controller.scanHistory().size(), 1);
