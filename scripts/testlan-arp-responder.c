@@ -2,11 +2,11 @@
  * User-space ARP responder for the test LAN (scripts/testlan builds and starts it).
  *
  * Answers ARP requests for chosen addresses on one interface, each with its own MAC,
- * after a delay and optionally ignoring the first few requests. The addresses have no
+ * after a delay and optionally ignoring some requests (of every K+1, the first K). The addresses have no
  * IP stack behind them, so TCP to them is silently dropped. This stands in for slow,
  * lossy or silent hosts, which tc netem cannot simulate on these kernels.
  *
- * usage: testlan-arp-responder IFNAME IP,MAC,DELAY_MS,DROP_FIRST [...]
+ * usage: testlan-arp-responder IFNAME IP,MAC,DELAY_MS,DROP [...]
  * Runs until SIGTERM/SIGINT.
  */
 #include <arpa/inet.h>
@@ -31,7 +31,7 @@ struct host {
     struct in_addr ip;
     unsigned char mac[6];
     int delay_ms;
-    int drop_first;
+    int drop;
     int seen;
 };
 
@@ -57,7 +57,7 @@ static int parse_host(const char *spec, struct host *h)
     char ip[64];
     unsigned m[6];
     if (sscanf(spec, "%63[^,],%x:%x:%x:%x:%x:%x,%d,%d", ip, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5],
-               &h->delay_ms, &h->drop_first) != 9)
+               &h->delay_ms, &h->drop) != 9)
         return -1;
     if (inet_pton(AF_INET, ip, &h->ip) != 1)
         return -1;
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     int nhosts = 0, npending = 0;
 
     if (argc < 3) {
-        fprintf(stderr, "usage: %s IFNAME IP,MAC,DELAY_MS,DROP_FIRST [...]\n", argv[0]);
+        fprintf(stderr, "usage: %s IFNAME IP,MAC,DELAY_MS,DROP [...]\n", argv[0]);
         return 2;
     }
     for (int i = 2; i < argc && nhosts < MAX_HOSTS; ++i) {
@@ -134,7 +134,9 @@ int main(int argc, char **argv)
                     for (int h = 0; h < nhosts; ++h) {
                         if (memcmp(arp->arp_tpa, &hosts[h].ip, 4) != 0)
                             continue;
-                        if (hosts[h].seen++ < hosts[h].drop_first || npending >= MAX_PENDING)
+                        /* Lossy: of every DROP+1 requests only the last is answered. */
+                        if (hosts[h].seen++ % (hosts[h].drop + 1) < hosts[h].drop ||
+                            npending >= MAX_PENDING)
                             break;
                         struct pending *q = &pending[npending++];
                         q->due_ms = now_ms() + hosts[h].delay_ms;

@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "string_list.h"
 #include "core/database/app_database.h"
 #include "core/database/database_error.h"
 
@@ -78,14 +79,6 @@ const char *versionTwoSchema =
     "total_traffic_mb, created_at) VALUES ('2024-01-02T10:00:00.000', 95.5, 40.25, 12.5, 100, 0, "
     "'2024-01-02T10:00:00.000');"
     "PRAGMA user_version = 2;";
-
-QStringList strings(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
 
 QByteArray fileHash(const QString &path)
 {

@@ -17,8 +17,8 @@ public:
         QList<int> slowHosts;   // answer ARP only after slowMs, nothing else
         int slowMs = 150;
         QList<int> silentHosts; // answer ARP at once, drop everything else
-        QList<int> lossyHosts;  // ignore their first lossyDrop ARP requests
-        int lossyDrop = 1;
+        QList<int> lossyHosts;  // drop ARP requests (see lossyDrop)
+        int lossyDrop = 1;        // of every lossyDrop + 1 requests only the last is answered
         int httpHost = 0;       // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
         QString rate;           // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
         QString hostsFileText;  // /etc/hosts of the PC namespace (seen by ip netns exec)
@@ -44,7 +44,8 @@ public:
     static QString macOf(int n);
     QString pcAddress() const { return hostAddress(10); }
     QString stateDir() const { return m_stateDir; }
-    // nginx's access log: one line per finished request, "METHOD URI STATUS REQUEST_LENGTH BYTES_SENT".
+    // nginx's access log: one line per finished request,
+    // "METHOD URI STATUS REQUEST_LENGTH BYTES_SENT END_EPOCH_SECONDS REQUEST_SECONDS".
     QString accessLogPath() const { return m_stateDir + QStringLiteral("/access.log"); }
 
     // A command line that runs the command on the PC: ip netns exec <name>-c command...

@@ -1,0 +1,192 @@
+// perform_multithreaded_download_test and perform_multithreaded_upload_test: 1 to 32 connections,
+// each on its own thread, a coordinator that reports progress every 100 ms and ends the run.
+#include "http_transfer.h"
+#include "netprobe.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace np = netprobe::platform;
+using namespace netprobe;
+
+namespace {
+
+constexpr int kMaxConnections = 32;
+constexpr int kProgressPeriodMs = 100;
+constexpr double kSmallestElapsed = 0.001;
+
+// Shared by the coordinator and its workers for one run.
+struct transfer_run
+{
+    std::atomic<std::int64_t> counter{0}; // bytes transferred (uploads: bytes that left the socket)
+    std::atomic<bool> stop{false};        // set by the coordinator when the run ends
+};
+
+struct transfer_slot
+{
+    char host[256];
+    std::int32_t port;
+    char path[260];
+    std::atomic<std::int64_t> *counter;
+    // Hand-over of the connection: whoever exchanges it for kNoSocket owns it. The worker then closes
+    // it; the coordinator interrupts it and closes it once every worker has ended, so no socket is
+    // closed twice or used after its close.
+    std::atomic<np::Socket> socket;
+    transfer_run *run;
+};
+
+// Releases the slot's connection if the coordinator has not taken it over.
+void release_connection(transfer_slot &slot)
+{
+    const np::Socket s = slot.socket.exchange(np::kNoSocket);
+    if (s != np::kNoSocket)
+        np::closeSocket(s);
+}
+
+// Connects the slot. The socket is published before the connect, so that the coordinator can interrupt
+// even a connect that hangs; a run that has ended meanwhile connects nothing.
+np::Socket open_connection(transfer_slot &slot)
+{
+    np::startSocketLayer();
+    np::Ipv4 address = 0;
+    if (!np::resolveFirstIpv4(slot.host, &address))
+        return np::kNoSocket;
+    const np::Socket s = np::openTcpSocket();
+    if (s == np::kNoSocket)
+        return np::kNoSocket;
+    slot.socket.store(s);
+    if (slot.run->stop.load() || !np::connectBlocking(s, address, slot.port)) {
+        release_connection(slot);
+        return np::kNoSocket;
+    }
+    return s;
+}
+
+void download_worker(void *argument)
+{
+    transfer_slot &slot = *static_cast<transfer_slot *>(argument);
+    const np::Socket s = open_connection(slot);
+    if (s == np::kNoSocket)
+        return;
+    np::setReceiveBuffer(s, kSocketBufferBytes);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBytes]);
+    if (buffer && send_download_request(s, slot.path, slot.host)) {
+        const double t0 = np::nowSeconds();
+        for (;;) {
+            const std::int64_t n = np::receiveSome(s, buffer.get(), kChunkBytes);
+            if (n <= 0)
+                break;
+            slot.counter->fetch_add(n, std::memory_order_relaxed);
+            if (np::nowSeconds() - t0 > kTestWindowSeconds)
+                break;
+        }
+    }
+    release_connection(slot);
+}
+
+void upload_worker(void *argument)
+{
+    transfer_slot &slot = *static_cast<transfer_slot *>(argument);
+    const np::Socket s = open_connection(slot);
+    if (s == np::kNoSocket)
+        return;
+    np::setSendBuffer(s, kSocketBufferBytes);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kChunkBytes]);
+    UploadTally tally(s);
+    const std::int64_t request = block ? send_upload_request(s, slot.path, slot.host, kMultiUploadBytes) : -1;
+    if (request != -1) {
+        tally.requestSent(request);
+        std::memset(block.get(), 'A', kChunkBytes);
+        const double t0 = np::nowSeconds();
+        bool failed = false;
+        while (tally.acceptedTotal() < kMultiUploadBytes) {
+            const std::int64_t n = np::sendSome(s, block.get(), kChunkBytes);
+            if (n == -1) {
+                failed = true;
+                break;
+            }
+            tally.accepted(n);
+            tally.publish(*slot.counter);
+            if (np::nowSeconds() - t0 > kTestWindowSeconds)
+                break;
+        }
+        if (!failed)
+            tally.drain(t0 + kTestWindowSeconds, &slot.run->stop, slot.counter);
+        tally.publish(*slot.counter);
+    }
+    release_connection(slot);
+}
+
+double run_transfer(const char *host, int port, const char *path, int connections, transfer_progress_fn progress,
+                    np::ThreadMain worker)
+{
+    const int count = connections < 1 ? 1 : (connections > kMaxConnections ? kMaxConnections : connections);
+    std::unique_ptr<transfer_slot[]> slots(new (std::nothrow) transfer_slot[count]);
+    std::unique_ptr<np::Thread *[]> threads(new (std::nothrow) np::Thread *[count]);
+    std::unique_ptr<np::Socket[]> taken(new (std::nothrow) np::Socket[count]);
+    if (!slots || !threads || !taken)
+        return 0.0;
+    transfer_run run;
+
+    const double t0 = np::nowSeconds();
+    int started = 0;
+    for (int i = 0; i < count; ++i) {
+        transfer_slot &slot = slots[i];
+        std::snprintf(slot.host, sizeof slot.host, "%s", host ? host : "");
+        slot.port = port;
+        std::snprintf(slot.path, sizeof slot.path, "%.255s", path ? path : "");
+        slot.counter = &run.counter;
+        slot.socket.store(np::kNoSocket);
+        slot.run = &run;
+        // A thread that cannot start counts as a connection that failed.
+        if (np::Thread *t = np::startThread(worker, &slot))
+            threads[started++] = t;
+    }
+
+    for (bool ending = false; !ending;) {
+        ending = np::waitAll(threads.get(), started, kProgressPeriodMs) != np::WaitResult::TimedOut;
+        double elapsed = np::nowSeconds() - t0;
+        if (elapsed > kTestWindowSeconds)
+            ending = true;
+        if (elapsed <= 0.0)
+            elapsed = kSmallestElapsed;
+        const double rate = megabits_per_second(run.counter.load(std::memory_order_relaxed), elapsed);
+        if (progress) {
+            const double fraction = elapsed / kTestWindowSeconds;
+            progress(rate, fraction < 1.0 ? fraction : 1.0, fraction, rate);
+        }
+    }
+
+    // Wind-down: wake every worker still connecting, sending or receiving.
+    run.stop.store(true);
+    for (int i = 0; i < count; ++i) {
+        taken[i] = slots[i].socket.exchange(np::kNoSocket);
+        if (taken[i] != np::kNoSocket)
+            np::interruptSocket(taken[i]);
+    }
+    np::waitAll(threads.get(), started, -1);
+    const double elapsed = np::nowSeconds() - t0;
+    for (int i = 0; i < started; ++i)
+        np::closeThread(threads[i]);
+    for (int i = 0; i < count; ++i) {
+        if (taken[i] != np::kNoSocket)
+            np::closeSocket(taken[i]);
+    }
+    return elapsed > 0.0 ? megabits_per_second(run.counter.load(std::memory_order_relaxed), elapsed) : 0.0;
+}
+
+} // namespace
+
+extern "C" NETPROBE_API double perform_multithreaded_download_test(const char *host, int port, const char *path,
+                                                                   int connections, transfer_progress_fn progress)
+{
+    return run_transfer(host, port, path, connections, progress, download_worker);
+}
+
+extern "C" NETPROBE_API double perform_multithreaded_upload_test(const char *host, int port, const char *path,
+                                                                 int connections, transfer_progress_fn progress)
+{
+    return run_transfer(host, port, path, connections, progress, upload_worker);
+}

@@ -1,0 +1,250 @@
+// The probes' platform layer on Windows: Winsock 2.2, SendARP, Windows threads and waits, and the
+// performance counter.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <mstcpip.h>
+
+#include "platform.h"
+
+#include <cstring>
+#include <new>
+
+// Threads never need per-thread attach notifications; nothing else happens at load.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        DisableThreadLibraryCalls(instance);
+    return TRUE;
+}
+
+namespace netprobe::platform {
+
+namespace {
+
+SOCKET handle(Socket socket) { return static_cast<SOCKET>(socket); }
+
+sockaddr_in target(Ipv4 address, int port)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = address;
+    to.sin_port = htons(static_cast<u_short>(port));
+    return to;
+}
+
+bool tcpInfo(Socket socket, TCP_INFO_v0 *info)
+{
+    DWORD version = 0;
+    DWORD returned = 0;
+    return WSAIoctl(handle(socket), SIO_TCP_INFO, &version, sizeof version, info, sizeof *info, &returned, nullptr,
+                    nullptr) == 0;
+}
+
+} // namespace
+
+void startSocketLayer()
+{
+    // Never cleaned up: other calls of the library may still be using sockets.
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+}
+
+Ipv4 parseDotted(const char *text)
+{
+    return text ? inet_addr(text) : kNoAddress;
+}
+
+bool resolveFirstIpv4(const char *host, Ipv4 *address)
+{
+    const hostent *entry = host ? gethostbyname(host) : nullptr;
+    if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0])
+        return false;
+    std::memcpy(address, entry->h_addr_list[0], 4);
+    return true;
+}
+
+Socket openTcpSocket()
+{
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    return s == INVALID_SOCKET ? kNoSocket : static_cast<Socket>(s);
+}
+
+void closeSocket(Socket socket)
+{
+    closesocket(handle(socket));
+}
+
+void interruptSocket(Socket socket)
+{
+    // shutdown alone does not wake a blocked receive on Windows; cancelling the pending I/O does.
+    shutdown(handle(socket), SD_BOTH);
+    CancelIoEx(reinterpret_cast<HANDLE>(handle(socket)), nullptr);
+}
+
+bool setIoTimeouts(Socket socket, int milliseconds)
+{
+    const DWORD value = static_cast<DWORD>(milliseconds);
+    return setsockopt(handle(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&value),
+                      sizeof value) == 0 &&
+           setsockopt(handle(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char *>(&value),
+                      sizeof value) == 0;
+}
+
+bool setNonBlocking(Socket socket)
+{
+    u_long on = 1;
+    return ioctlsocket(handle(socket), FIONBIO, &on) == 0;
+}
+
+ConnectStart startConnect(Socket socket, Ipv4 address, int port)
+{
+    const sockaddr_in to = target(address, port);
+    if (connect(handle(socket), reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0)
+        return ConnectStart::Connected;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? ConnectStart::InProgress : ConnectStart::Failed;
+}
+
+int waitWritable(Socket socket, int milliseconds)
+{
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(handle(socket), &writable);
+    timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    const int r = select(0, nullptr, &writable, nullptr, &limit);
+    return r == SOCKET_ERROR ? -1 : (r == 0 ? 0 : 1);
+}
+
+int pendingError(Socket socket)
+{
+    int error = 0;
+    int length = sizeof error;
+    if (getsockopt(handle(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length) != 0)
+        return WSAGetLastError();
+    return error;
+}
+
+bool connectBlocking(Socket socket, Ipv4 address, int port)
+{
+    const sockaddr_in to = target(address, port);
+    return connect(handle(socket), reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0;
+}
+
+void setReceiveBuffer(Socket socket, int bytes)
+{
+    setsockopt(handle(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
+}
+
+void setSendBuffer(Socket socket, int bytes)
+{
+    setsockopt(handle(socket), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
+}
+
+std::int64_t sendSome(Socket socket, const void *data, std::size_t length)
+{
+    const int r = send(handle(socket), static_cast<const char *>(data), static_cast<int>(length), 0);
+    return r == SOCKET_ERROR ? -1 : r;
+}
+
+std::int64_t receiveSome(Socket socket, void *data, std::size_t length)
+{
+    const int r = recv(handle(socket), static_cast<char *>(data), static_cast<int>(length), 0);
+    return r == SOCKET_ERROR ? -1 : r;
+}
+
+std::int64_t unsentBytes(Socket socket)
+{
+    // Windows tells what is on the wire unacknowledged, not what still waits in the send buffer.
+    TCP_INFO_v0 info{};
+    return tcpInfo(socket, &info) ? static_cast<std::int64_t>(info.BytesInFlight) : 0;
+}
+
+std::int64_t acknowledgedBytes(Socket socket)
+{
+    TCP_INFO_v0 info{};
+    if (!tcpInfo(socket, &info))
+        return -1;
+    return static_cast<std::int64_t>(info.BytesOut) - static_cast<std::int64_t>(info.BytesInFlight);
+}
+
+double nowSeconds()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void sleepMilliseconds(int milliseconds)
+{
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+struct Thread
+{
+    HANDLE handle;
+    ThreadMain main;
+    void *argument;
+};
+
+namespace {
+
+DWORD WINAPI threadEntry(LPVOID parameter)
+{
+    auto *thread = static_cast<Thread *>(parameter);
+    thread->main(thread->argument);
+    return 0;
+}
+
+} // namespace
+
+Thread *startThread(ThreadMain main, void *argument)
+{
+    auto *thread = new (std::nothrow) Thread{nullptr, main, argument};
+    if (!thread)
+        return nullptr;
+    thread->handle = CreateThread(nullptr, 0, threadEntry, thread, 0, nullptr);
+    if (!thread->handle) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
+}
+
+WaitResult waitAll(Thread *const *threads, int count, int milliseconds)
+{
+    if (count == 0)
+        return WaitResult::AllEnded;
+    if (count < 0 || count > kMaxWaitThreads)
+        return WaitResult::Failed;
+    HANDLE handles[kMaxWaitThreads];
+    for (int i = 0; i < count; ++i)
+        handles[i] = threads[i]->handle;
+    const DWORD r = WaitForMultipleObjects(static_cast<DWORD>(count), handles, TRUE,
+                                           milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds));
+    if (r == WAIT_TIMEOUT)
+        return WaitResult::TimedOut;
+    return r == WAIT_FAILED ? WaitResult::Failed : WaitResult::AllEnded;
+}
+
+void closeThread(Thread *thread)
+{
+    if (!thread)
+        return;
+    CloseHandle(thread->handle);
+    delete thread;
+}
+
+bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length)
+{
+    ULONG buffer[2] = {};
+    ULONG size = 6;
+    if (SendARP(address, 0, buffer, &size) != NO_ERROR)
+        return false;
+    std::memcpy(hardware, buffer, sizeof buffer);
+    *length = size;
+    return true;
+}
+
+} // namespace netprobe::platform

@@ -1,0 +1,155 @@
+#include "core/settings/preferences_service.h"
+
+#include "core/security/encryption_helper.h"
+
+#include <QDebug>
+#include <QSettings>
+
+#include <stdexcept>
+
+namespace {
+
+// The older plain form of a flag: a boolean, or its text once the store has been reloaded.
+std::optional<bool> legacyFlag(const QVariant &stored)
+{
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    if (stored.typeId() == QMetaType::QString) {
+        const QString text = stored.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::unique_ptr<PreferencesService>> PreferencesService::create(std::shared_ptr<EncryptionHelper> encryption)
+{
+    // Named explicitly so the store does not depend on how the executable happens to be called.
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QStringLiteral("Lanorix"), QStringLiteral("lanorix"));
+    co_return std::make_unique<PreferencesService>(std::move(settings), std::move(encryption));
+}
+
+PreferencesService::PreferencesService(std::unique_ptr<QSettings> settings, std::shared_ptr<EncryptionHelper> encryption)
+    : m_settings(std::move(settings)), m_encryption(std::move(encryption))
+{
+}
+
+PreferencesService::~PreferencesService() = default;
+
+QCoro::Task<std::optional<QString>> PreferencesService::readDecrypted(QString key)
+{
+    const QVariant stored = m_settings->value(key);
+    if (!stored.isValid())
+        co_return std::nullopt;
+    if (stored.typeId() != QMetaType::QString) {
+        qDebug().noquote() << QStringLiteral("Preferences read error: %1 is not text").arg(key);
+        co_return std::nullopt;
+    }
+    try {
+        const QString text = stored.toString();
+        const QString plain = co_await m_encryption->decryptText(text);
+        co_return plain;
+    } catch (const std::exception &error) {
+        // The message names the failure only, never the value or the key material.
+        qDebug().noquote() << QStringLiteral("Preferences decrypt error: %1: %2").arg(key, QString::fromUtf8(error.what()));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> PreferencesService::readFlag(QString key, bool defaultValue)
+{
+    const std::optional<QString> plain = co_await readDecrypted(key);
+    co_return plain ? *plain == QLatin1String("1") : defaultValue;
+}
+
+QCoro::Task<bool> PreferencesService::getDarkMode(bool defaultValue)
+{
+    const std::optional<bool> legacy = legacyFlag(m_settings->value(darkModeKey));
+    if (legacy) {
+        co_await setDarkModeToggle(*legacy);
+        co_return *legacy;
+    }
+    co_return co_await readFlag(darkModeKey, defaultValue);
+}
+
+QCoro::Task<bool> PreferencesService::getAutomaticUpdates(bool defaultValue)
+{
+    co_return co_await readFlag(automaticUpdatesKey, defaultValue);
+}
+
+QCoro::Task<bool> PreferencesService::getHasViewedOnboarding()
+{
+    co_return co_await readFlag(hasViewedOnboardingKey, false);
+}
+
+QCoro::Task<std::optional<QString>> PreferencesService::getLocale()
+{
+    co_return co_await readDecrypted(localeKey);
+}
+
+QCoro::Task<void> PreferencesService::storeEncrypted(QString key, QString plainText)
+{
+    const QString encrypted = co_await m_encryption->encryptText(plainText);
+    m_settings->setValue(key, encrypted);
+    flush(key);
+}
+
+QCoro::Task<void> PreferencesService::setDarkModeToggle(bool value)
+{
+    const QString plain = value ? QStringLiteral("1") : QStringLiteral("0");
+    co_await storeEncrypted(darkModeKey, plain);
+}
+
+QCoro::Task<void> PreferencesService::setAutomaticUpdates(bool value)
+{
+    const QString plain = value ? QStringLiteral("1") : QStringLiteral("0");
+    co_await storeEncrypted(automaticUpdatesKey, plain);
+}
+
+QCoro::Task<void> PreferencesService::setHasViewedOnboarding()
+{
+    const QString plain = QStringLiteral("1");
+    co_await storeEncrypted(hasViewedOnboardingKey, plain);
+}
+
+QCoro::Task<void> PreferencesService::setLocale(QString code)
+{
+    co_await storeEncrypted(localeKey, code);
+}
+
+QCoro::Task<void> PreferencesService::clearHasViewedOnboarding()
+{
+    remove(hasViewedOnboardingKey);
+    co_return;
+}
+
+QCoro::Task<void> PreferencesService::removeLocale()
+{
+    remove(localeKey);
+    co_return;
+}
+
+QCoro::Task<void> PreferencesService::clearRecords()
+{
+    remove(recordListKey);
+    co_return;
+}
+
+void PreferencesService::remove(const QString &key)
+{
+    m_settings->remove(key);
+    flush(key);
+}
+
+void PreferencesService::flush(const QString &key)
+{
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        throw std::runtime_error(
+            QStringLiteral("the preferences could not be saved (%1)").arg(key).toStdString());
+}

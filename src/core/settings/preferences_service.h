@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class EncryptionHelper;
+class QSettings;
+class QVariant;
+
+// The user's settings in the per-user preferences store, every value encrypted by EncryptionHelper.
+// Getters never fail because of a stored value: whatever cannot be read or decrypted yields the
+// default (logged). Setters throw when the credential store or the preferences store fails; there
+// is no unencrypted fallback.
+class PreferencesService
+{
+public:
+    static inline const QString darkModeKey = QStringLiteral("settings_dark_mode");
+    static inline const QString automaticUpdatesKey = QStringLiteral("settings_automatic_updates");
+    static inline const QString hasViewedOnboardingKey = QStringLiteral("settings_has_viewed_onboarding");
+    static inline const QString localeKey = QStringLiteral("settings_locale");
+    static inline const QString recordListKey = QStringLiteral("recordList");
+
+    // Over the user's own preferences store.
+    static QCoro::Task<std::unique_ptr<PreferencesService>> create(std::shared_ptr<EncryptionHelper> encryption);
+
+    PreferencesService(std::unique_ptr<QSettings> settings, std::shared_ptr<EncryptionHelper> encryption);
+    virtual ~PreferencesService();
+
+    // An older release stored dark mode as a plain true/false value; it is read and rewritten
+    // encrypted (a failure of that write reaches the caller).
+    virtual QCoro::Task<bool> getDarkMode(bool defaultValue);
+    virtual QCoro::Task<bool> getAutomaticUpdates(bool defaultValue);
+    virtual QCoro::Task<bool> getHasViewedOnboarding();
+    virtual QCoro::Task<std::optional<QString>> getLocale();
+
+    virtual QCoro::Task<void> setDarkModeToggle(bool value);
+    virtual QCoro::Task<void> setAutomaticUpdates(bool value);
+    virtual QCoro::Task<void> setHasViewedOnboarding();
+    virtual QCoro::Task<void> setLocale(QString code);
+
+    virtual QCoro::Task<void> clearHasViewedOnboarding();
+    virtual QCoro::Task<void> removeLocale();
+    virtual QCoro::Task<void> clearRecords();
+
+private:
+    QCoro::Task<std::optional<QString>> readDecrypted(QString key);
+    QCoro::Task<bool> readFlag(QString key, bool defaultValue);
+    QCoro::Task<void> storeEncrypted(QString key, QString plainText);
+    void remove(const QString &key);
+    void flush(const QString &key);
+
+    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<EncryptionHelper> m_encryption;
+};

@@ -1,0 +1,288 @@
+#include "await_task.h"
+#include "core/security/credential_store_adapter.h"
+#include "core/security/encryption_helper.h"
+#include "core/security/security_errors.h"
+#include "core/settings/preferences_service.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qt6keychain/keychain.h>
+
+// Runs against the real credential store that scripts/with-keyring starts for this test; one more run
+// (LANORIX_NO_CREDENTIAL_STORE=1, no bus) checks what happens when there is none.
+class TestPreferencesService : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_service;
+    int m_run = 0;
+
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("preferences.ini")); }
+
+    std::unique_ptr<QSettings> settings() const
+    {
+        return std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
+    }
+
+    std::shared_ptr<EncryptionHelper> newHelper() const
+    {
+        return std::make_shared<EncryptionHelper>(std::make_unique<CredentialStoreAdapter>(m_service));
+    }
+
+    std::unique_ptr<PreferencesService> newService(std::shared_ptr<EncryptionHelper> helper = {}) const
+    {
+        return std::make_unique<PreferencesService>(settings(), helper ? helper : newHelper());
+    }
+
+    std::optional<QString> storedKey() const
+    {
+        CredentialStoreAdapter store(m_service);
+        return awaitTask(store.read(EncryptionHelper::keyEntryName));
+    }
+
+    QVariant stored(const QString &key) const { return settings()->value(key); }
+
+    void deleteKey() const
+    {
+        QKeychain::DeletePasswordJob job(m_service);
+        job.setAutoDelete(false);
+        job.setKey(EncryptionHelper::keyEntryName);
+        QSignalSpy finished(&job, &QKeychain::Job::finished);
+        job.start();
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QCOMPARE(job.error(), QKeychain::NoError);
+    }
+
+    bool storeAvailable() const { return qEnvironmentVariableIsEmpty("LANORIX_NO_CREDENTIAL_STORE"); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        // A service name per test function: every test starts without a key.
+        m_service = QStringLiteral("lanorix-test-%1").arg(++m_run);
+        if (QByteArray(QTest::currentTestFunction()) == "unavailableStoreFailsSetters")
+            return;
+        if (!storeAvailable())
+            QSKIP("this run has no credential store on purpose");
+        if (qEnvironmentVariableIsEmpty("LANORIX_PRIVATE_KEYRING"))
+            QSKIP("run through scripts/with-keyring (ctest does): never writes to the user's own keyring");
+    }
+
+    void cleanup() { delete m_dir; }
+
+    void freshProfileYieldsDefaultsWithoutCreatingAKey()
+    {
+        auto service = newService();
+        QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+        QCOMPARE(awaitTask(service->getDarkMode(true)), true);
+        QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
+        QCOMPARE(awaitTask(service->getHasViewedOnboarding()), false);
+        QCOMPARE(awaitTask(service->getLocale()), std::nullopt);
+        QCOMPARE(storedKey(), std::nullopt);
+
+        awaitTask(service->setLocale(QStringLiteral("en")));
+        const std::optional<QString> key = storedKey();
+        QVERIFY(key);
+        QCOMPARE(key->size(), 44);
+        QCOMPARE(QByteArray::fromBase64(key->toLatin1()).size(), 32);
+        QCOMPARE(awaitTask(service->getLocale()), QStringLiteral("en"));
+        // Nothing in the preferences store is readable without the key.
+        QVERIFY(!QFile(iniPath()).open(QIODevice::ReadOnly) || !QFile(iniPath()).readAll().contains("=en"));
+    }
+
+    void valuesAreEncryptedFreshEachTime()
+    {
+        auto helper = newHelper();
+        auto service = newService(helper);
+        awaitTask(service->setDarkModeToggle(true));
+        const QString first = stored(PreferencesService::darkModeKey).toString();
+        awaitTask(service->setDarkModeToggle(true));
+        const QString second = stored(PreferencesService::darkModeKey).toString();
+
+        QCOMPARE(first.size(), 44);
+        QVERIFY(first != second);
+        QCOMPARE(awaitTask(helper->decryptText(first)), QStringLiteral("1"));
+        QCOMPARE(awaitTask(helper->decryptText(second)), QStringLiteral("1"));
+        QCOMPARE(awaitTask(newService()->getDarkMode(false)), true);
+
+        awaitTask(service->setAutomaticUpdates(false));
+        awaitTask(service->setHasViewedOnboarding());
+        auto reread = newService();
+        QCOMPARE(awaitTask(reread->getAutomaticUpdates(true)), false);
+        QCOMPARE(awaitTask(reread->getHasViewedOnboarding()), true);
+
+        // Text outside Latin-1 survives the round trip.
+        QCOMPARE(awaitTask(helper->decryptText(awaitTask(helper->encryptText(QStringLiteral("ação ✓"))))),
+                 QStringLiteral("ação ✓"));
+    }
+
+    void unreadableValuesYieldDefaults_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("16 bytes") << QVariant(QString::fromLatin1(QByteArray(16, 'k').toBase64()))
+                                  << QStringLiteral("Ciphertext inválido: tamanho insuficiente.");
+        QTest::newRow("empty") << QVariant(QString()) << QStringLiteral("Ciphertext inválido: tamanho insuficiente.");
+        QTest::newRow("not base64") << QVariant(QStringLiteral("%%%%")) << QString();
+        QTest::newRow("bad padding") << QVariant(QString::fromLatin1(QByteArray(48, 'k').toBase64())) << QString();
+        QTest::newRow("not a block") << QVariant(QString::fromLatin1(QByteArray(40, 'k').toBase64())) << QString();
+    }
+
+    void unreadableValuesYieldDefaults()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        auto helper = newHelper();
+        awaitTask(helper->encryptText(QStringLiteral("x"))); // a key exists, so decryption is really tried
+        if (!error.isEmpty()) {
+            try {
+                awaitTask(helper->decryptText(value.toString()));
+                QFAIL("decryption should fail");
+            } catch (const EncryptionError &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), error);
+            }
+        } else {
+            QVERIFY_THROWS_EXCEPTION(EncryptionError, awaitTask(helper->decryptText(value.toString())));
+        }
+
+        for (const QString &key : {PreferencesService::darkModeKey, PreferencesService::automaticUpdatesKey,
+                                   PreferencesService::hasViewedOnboardingKey, PreferencesService::localeKey})
+            settings()->setValue(key, value);
+        auto service = newService(helper);
+        QCOMPARE(awaitTask(service->getDarkMode(true)), true);
+        QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+        QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
+        QCOMPARE(awaitTask(service->getHasViewedOnboarding()), false);
+        QCOMPARE(awaitTask(service->getLocale()), std::nullopt);
+    }
+
+    void shortValueDoesNotTouchTheKey()
+    {
+        auto helper = newHelper();
+        QVERIFY_THROWS_EXCEPTION(EncryptionError,
+                                 awaitTask(helper->decryptText(QString::fromLatin1(QByteArray(16, 'k').toBase64()))));
+        QCOMPARE(storedKey(), std::nullopt);
+    }
+
+    // An older release wrote dark mode as a plain boolean; the store hands it back as a boolean while
+    // cached, or as the text "true"/"false" once read from disk.
+    void olderPlainDarkModeIsConvertedToEncrypted_data()
+    {
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<bool>("fromDisk");
+        QTest::newRow("true in memory") << true << false;
+        QTest::newRow("false in memory") << false << false;
+        QTest::newRow("true from disk") << true << true;
+        QTest::newRow("false from disk") << false << true;
+    }
+
+    void olderPlainDarkModeIsConvertedToEncrypted()
+    {
+        QFETCH(bool, value);
+        QFETCH(bool, fromDisk);
+        auto helper = newHelper();
+        if (fromDisk) {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[General]\nsettings_dark_mode=") + (value ? "true" : "false") + "\n");
+        }
+        std::unique_ptr<QSettings> store = settings();
+        if (fromDisk)
+            QCOMPARE(store->value(PreferencesService::darkModeKey).typeId(), QMetaType::QString);
+        else
+            store->setValue(PreferencesService::darkModeKey, value);
+        PreferencesService service(std::move(store), helper);
+
+        QCOMPARE(awaitTask(service.getDarkMode(!value)), value);
+        const QVariant rewritten = stored(PreferencesService::darkModeKey);
+        QCOMPARE(rewritten.typeId(), QMetaType::QString);
+        QCOMPARE(awaitTask(helper->decryptText(rewritten.toString())), value ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(awaitTask(newService()->getDarkMode(!value)), value);
+    }
+
+    void lostKeyResetsSettingsToDefaults()
+    {
+        {
+            auto service = newService();
+            awaitTask(service->setDarkModeToggle(true));
+            awaitTask(service->setAutomaticUpdates(false));
+            awaitTask(service->setHasViewedOnboarding());
+            awaitTask(service->setLocale(QStringLiteral("es")));
+        }
+        const std::optional<QString> oldKey = storedKey();
+        QVERIFY(oldKey);
+        deleteKey();
+        QCOMPARE(storedKey(), std::nullopt);
+
+        auto service = newService();
+        QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+        const std::optional<QString> newKey = storedKey();
+        QVERIFY(newKey); // created by the first read of a stored value
+        QVERIFY(*newKey != *oldKey);
+        QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
+        QCOMPARE(awaitTask(service->getHasViewedOnboarding()), false);
+        QCOMPARE(awaitTask(service->getLocale()), std::nullopt);
+
+        // The next write stores a value under the new key.
+        awaitTask(service->setLocale(QStringLiteral("pt")));
+        QCOMPARE(awaitTask(newService()->getLocale()), QStringLiteral("pt"));
+    }
+
+    // Two values encrypted at once on a fresh profile share one new key.
+    void concurrentFirstUseCreatesOneKey()
+    {
+        auto helper = newHelper();
+        auto first = helper->encryptText(QStringLiteral("a"));
+        auto second = helper->encryptText(QStringLiteral("b"));
+        const QString a = awaitTask(std::move(first));
+        const QString b = awaitTask(std::move(second));
+        auto reader = newHelper(); // reads the key from the store, not from the cache
+        QCOMPARE(awaitTask(reader->decryptText(a)), QStringLiteral("a"));
+        QCOMPARE(awaitTask(reader->decryptText(b)), QStringLiteral("b"));
+    }
+
+    void removalsLeaveOtherValues()
+    {
+        auto service = newService();
+        awaitTask(service->setLocale(QStringLiteral("en")));
+        awaitTask(service->setHasViewedOnboarding());
+        settings()->setValue(PreferencesService::recordListKey, QStringLiteral("[]"));
+
+        awaitTask(service->clearRecords());
+        awaitTask(service->clearHasViewedOnboarding());
+        QVERIFY(!settings()->contains(PreferencesService::recordListKey));
+        QVERIFY(!settings()->contains(PreferencesService::hasViewedOnboardingKey));
+        QCOMPARE(awaitTask(service->getLocale()), QStringLiteral("en"));
+        awaitTask(service->removeLocale());
+        QVERIFY(!settings()->contains(PreferencesService::localeKey));
+    }
+
+    // Without a credential store nothing is stored, in the clear or otherwise, and reads give defaults.
+    void unavailableStoreFailsSetters()
+    {
+        if (storeAvailable())
+            QSKIP("needs the run without a credential store");
+        std::unique_ptr<QSettings> store = settings();
+        store->setValue(PreferencesService::automaticUpdatesKey,
+                        QString::fromLatin1(QByteArray(48, 'k').toBase64()));
+        store->sync();
+        auto service = newService();
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(service->setDarkModeToggle(true)));
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(service->setLocale(QStringLiteral("en"))));
+        QVERIFY(!settings()->contains(PreferencesService::darkModeKey));
+        QVERIFY(!settings()->contains(PreferencesService::localeKey));
+        QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
+        QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferencesService)
+#include "tst_preferences_service.moc"
