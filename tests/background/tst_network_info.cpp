@@ -441,6 +441,33 @@ private slots:
         QCOMPARE(data.gatewayAddress, completeWifi().gatewayAddress);
     }
 
+    // The real list on this PC: loopback never, link-local only when asked for.
+    void platformInterfaceList()
+    {
+        const std::unique_ptr<NetworkInterfaceSource> source = createPlatformInterfaceSource();
+        const QList<NetworkInterfaceEntry> plain = source->list(false);
+        const QList<NetworkInterfaceEntry> withLinkLocal = source->list(true);
+        int plainCount = 0;
+        for (const NetworkInterfaceEntry &interface : plain) {
+            for (const NetworkAddressEntry &address : interface.addresses) {
+                ++plainCount;
+                QVERIFY2(!address.loopback && !address.linkLocal, qPrintable(address.text));
+                QVERIFY2(address.text != QLatin1String("127.0.0.1") && address.text != QLatin1String("::1"), qPrintable(address.text));
+                QVERIFY2(!address.text.contains(QLatin1Char('%')), qPrintable(address.text));
+            }
+        }
+        int linkLocalCount = 0;
+        int allCount = 0;
+        for (const NetworkInterfaceEntry &interface : withLinkLocal) {
+            for (const NetworkAddressEntry &address : interface.addresses) {
+                ++allCount;
+                linkLocalCount += address.linkLocal ? 1 : 0;
+                QVERIFY2(!address.loopback, qPrintable(address.text));
+            }
+        }
+        QCOMPARE(allCount, plainCount + linkLocalCount);
+    }
+
     // ---- the controller ----
 
     void controllerLoads()

@@ -49,6 +49,20 @@ private slots:
         QCOMPARE(catalogue.translate(key), text);
     }
 
+    // The catalogue as packaged into the program's resources.
+    void packagedFilesLoad()
+    {
+        TranslationCatalogue catalogue;
+        QHash<QString, QString> yes;
+        for (const QString &language : TranslationCatalogue::languages) {
+            catalogue.load(language);
+            QCOMPARE(catalogue.languageCode(), language);
+            yes.insert(language, catalogue.translate(QStringLiteral("yes")));
+            QVERIFY(yes.value(language) != QLatin1String("yes"));
+        }
+        QVERIFY(yes.value(QStringLiteral("en")) != yes.value(QStringLiteral("pt")));
+    }
+
     void reloadingForgetsThePreviousLanguage()
     {
         TranslationCatalogue catalogue(fixtures());

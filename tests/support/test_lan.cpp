@@ -71,7 +71,8 @@ QStringList TestLan::pcCommand(const QStringList &command) const
 bool TestLan::up(const Options &options)
 {
     down();
-    QStringList args{QStringLiteral("up"), m_name};
+    QStringList args{QStringLiteral("up"), m_name, QStringLiteral("--owner"),
+                     QString::number(QCoreApplication::applicationPid())};
     if (!options.hosts.isEmpty())
         args << QStringLiteral("--hosts") << joinNumbers(options.hosts);
     if (!options.slowHosts.isEmpty())

@@ -27,8 +27,8 @@ bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8],
 // Time-outs, chosen by measurement on the test LAN against arp-scan (see bench/): a reply that takes
 // 150 ms still arrives within the first wait; one retry covers a lost request or reply; four batches
 // of these stay under arp-scan's own sweep time.
-inline constexpr int kFirstWaitMs = 250;
-inline constexpr int kRetryWaitMs = 200;
+inline constexpr int kFirstWaitMs = 220;
+inline constexpr int kRetryWaitMs = 180;
 // The kernel repeats its own request only after a second, so the fallback waits as long as both
 // tries above together.
 inline constexpr int kNeighbourWaitMs = kFirstWaitMs + kRetryWaitMs;
