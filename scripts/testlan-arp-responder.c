@@ -52,11 +52,11 @@ static long long now_ms(void)
     return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-static int parse_host(const char *spec, struct host *h)
+static int parse_host(const char *entry, struct host *h)
 {
     char ip[64];
     unsigned m[6];
-    if (sscanf(spec, "%63[^,],%x:%x:%x:%x:%x:%x,%d,%d", ip, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5],
+    if (sscanf(entry, "%63[^,],%x:%x:%x:%x:%x:%x,%d,%d", ip, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5],
                &h->delay_ms, &h->drop) != 9)
         return -1;
     if (inet_pton(AF_INET, ip, &h->ip) != 1)
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     }
     for (int i = 2; i < argc && nhosts < MAX_HOSTS; ++i) {
         if (parse_host(argv[i], &hosts[nhosts]) != 0) {
-            fprintf(stderr, "testlan-arp-responder: bad host spec '%s'\n", argv[i]);
+            fprintf(stderr, "testlan-arp-responder: bad host entry '%s'\n", argv[i]);
             return 2;
         }
         ++nhosts;
