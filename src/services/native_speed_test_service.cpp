@@ -4,6 +4,7 @@
 #include "core/native/native_runners.h"
 #include "core/native/native_worker.h"
 #include "core/native/scan_reply_port.h"
+#include "shared/utils/failure_text.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -26,17 +27,6 @@ const QString statusError = QStringLiteral("error");
 const QString phaseDownload = QStringLiteral("download");
 const QString phaseUpload = QStringLiteral("upload");
 const QString phaseIdle = QStringLiteral("idle");
-
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
 
 } // namespace
 
@@ -91,7 +81,10 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         ThroughputRequest request{m_endpoints.speedTestHost, m_endpoints.speedTestPort, m_endpoints.downloadPath,
                                   m_endpoints.connections, m_progressCallback.address()};
         m_transferInFlight = true;
-        const double download = co_await runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+        // Each task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
+        // expression twice.
+        QCoro::Task<double> downloadTest = runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+        const double download = co_await downloadTest;
         if (!self)
             co_return;
         m_transferInFlight = false;
@@ -108,7 +101,8 @@ QCoro::Task<> NativeSpeedTestService::startTest()
 
         request.path = m_endpoints.uploadPath;
         m_transferInFlight = true;
-        const double upload = co_await runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+        QCoro::Task<double> uploadTest = runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+        const double upload = co_await uploadTest;
         if (!self)
             co_return;
         m_transferInFlight = false;
@@ -121,7 +115,7 @@ QCoro::Task<> NativeSpeedTestService::startTest()
     if (!self)
         co_return;
     if (failure) {
-        const QString error = describe(failure);
+        const QString error = failureText(failure);
         qDebug().noquote() << QStringLiteral("Native Speed Test Error: ") + error;
         m_transferInFlight = false;
         m_progressCallback.close();
@@ -151,11 +145,12 @@ QCoro::Task<double> NativeSpeedTestService::_measurePing()
 {
     const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort};
     try {
-        const double latency = co_await runOnWorker([request] { return _runMeasureLatency(request); });
+        QCoro::Task<double> latencyTest = runOnWorker([request] { return _runMeasureLatency(request); });
+        const double latency = co_await latencyTest;
         // -1.0, 0 and NaN alike mean no measurement.
         co_return latency > 0 ? latency : 0.0;
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("Error measuring native ping: ") + describe(std::current_exception());
+        qDebug().noquote() << QStringLiteral("Error measuring native ping: ") + currentFailureText();
     }
     co_return 0.0;
 }
@@ -188,7 +183,7 @@ QCoro::Task<QList<SubnetDevice>> NativeSpeedTestService::scanSubnet(QString base
         if (text.size() > 5)
             devices = parseScanResult(text);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("C Scan Error: ") + describe(std::current_exception());
+        qDebug().noquote() << QStringLiteral("C Scan Error: ") + currentFailureText();
         devices.clear();
     }
     if (port)

@@ -78,5 +78,7 @@ private:
 template<typename Fn>
 auto runOnWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
 {
-    co_return co_await native_worker_detail::WorkerAwaitable<Fn>(std::move(fn));
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such a closure twice.
+    native_worker_detail::WorkerAwaitable<Fn> worker(std::move(fn));
+    co_return co_await worker;
 }

@@ -1,0 +1,331 @@
+#include "controllers/home_controller.h"
+
+#include "core/database/daos/devices_dao.h"
+#include "core/database/daos/network_stats_dao.h"
+#include "core/database/daos/scan_history_dao.h"
+#include "core/platform/gateway_lookup.h"
+#include "services/mobile_speed_test_service.h"
+#include "services/native_speed_test_service.h"
+#include "shared/utils/date_helper.h"
+#include "shared/utils/failure_text.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+void logFailure(const QString &message)
+{
+    qDebug().noquote() << message + currentFailureText();
+}
+
+} // namespace
+
+HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
+                               std::shared_ptr<ScanHistoryDao> scanHistoryDao, QObject *parent)
+    : HomeController(std::move(statsDao), std::move(devicesDao), std::move(scanHistoryDao), {}, parent)
+{
+}
+
+HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
+                               std::shared_ptr<ScanHistoryDao> scanHistoryDao,
+                               HomeControllerDependencies dependencies, QObject *parent)
+    : QObject(parent), m_statsDao(std::move(statsDao)), m_devicesDao(std::move(devicesDao)),
+      m_scanHistoryDao(std::move(scanHistoryDao)), m_mobileSpeedTestService(std::make_unique<MobileSpeedTestService>()),
+      m_nativeSpeedTestService(std::move(dependencies.nativeSpeedTestService)),
+      m_wifiInfo(std::move(dependencies.wifiInfo)), m_commandRunner(std::move(dependencies.commandRunner)),
+      m_interfaceAddresses(std::move(dependencies.interfaceAddresses))
+{
+    if (!m_nativeSpeedTestService)
+        m_nativeSpeedTestService = std::make_unique<NativeSpeedTestService>();
+    if (!m_wifiInfo)
+        m_wifiInfo = createPlatformWifiInfo();
+    if (!m_commandRunner)
+        m_commandRunner = std::make_shared<ProcessCommandRunner>();
+    if (!m_interfaceAddresses)
+        m_interfaceAddresses = systemInterfaceAddresses;
+}
+
+HomeController::~HomeController() = default;
+
+void HomeController::notify()
+{
+    if (!m_disposed)
+        emit changed();
+}
+
+QCoro::Task<> HomeController::startDeviceScan()
+{
+    const QPointer<HomeController> self(this);
+    m_isScanning = true;
+    m_scanProgress = 0;
+    m_devices.clear();
+    notify();
+
+    std::exception_ptr failure;
+    try {
+        m_localIp = co_await m_wifiInfo->wifiIP();
+        if (!self)
+            co_return;
+        if (m_localIp && m_localIp->isEmpty())
+            m_localIp.reset();
+        m_gatewayIp = co_await m_wifiInfo->wifiGatewayIP();
+        if (!self)
+            co_return;
+        if (m_gatewayIp && (m_gatewayIp->isEmpty() || *m_gatewayIp == QLatin1String("0.0.0.0")))
+            m_gatewayIp.reset();
+
+        if (m_localIp) {
+            if (!m_gatewayIp) {
+                m_gatewayIp = co_await _getWindowsGatewayIP();
+                if (!self)
+                    co_return;
+                if (!m_gatewayIp)
+                    m_gatewayIp = derivedGateway(*m_localIp);
+            }
+            co_await _discoverDevices(*m_localIp, m_gatewayIp);
+            if (!self)
+                co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    // No Wi-Fi address: a cable connection, say. Take the first usable address of any interface.
+    if (!failure && !m_localIp) {
+        try {
+            m_localIp = firstUsableInterfaceAddress();
+            if (m_localIp) {
+                const std::optional<QString> fromPlatform = co_await _getWindowsGatewayIP();
+                if (!self)
+                    co_return;
+                if (fromPlatform)
+                    m_gatewayIp = fromPlatform;
+                if (!m_gatewayIp)
+                    m_gatewayIp = derivedGateway(*m_localIp);
+                co_await _discoverDevices(*m_localIp, m_gatewayIp);
+                if (!self)
+                    co_return;
+            }
+        } catch (...) {
+            logFailure(QStringLiteral("Scanner error getting interfaces: "));
+        }
+        if (!self)
+            co_return;
+    }
+
+    m_isScanning = false;
+    notify();
+    fetchLastActivities();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::optional<QString> HomeController::firstUsableInterfaceAddress() const
+{
+    const QList<InterfaceAddress> addresses = m_interfaceAddresses();
+    for (const InterfaceAddress &address : addresses) {
+        // 192.168.56.x is the host-only network of desktop virtual machines, never the user's LAN.
+        if (!address.isIPv4 || address.isLoopback || address.ip.startsWith(QLatin1String("192.168.56.")))
+            continue;
+        return address.ip;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> HomeController::derivedGateway(const QString &localIp)
+{
+    QStringList parts = localIp.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    parts[3] = QStringLiteral("1");
+    return parts.join(QLatin1Char('.'));
+}
+
+QCoro::Task<std::optional<QString>> HomeController::_getWindowsGatewayIP()
+{
+    // Never fails: a gateway that cannot be found is derived from the address instead.
+    try {
+        co_return co_await GatewayLookup::defaultGateway(*m_commandRunner);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QString HomeController::_getDeviceName(const QString &ip, const QString &, const std::optional<QString> &gatewayIp)
+{
+    // The PC itself is not named: only the gateway gets a name.
+    return gatewayIp && ip == *gatewayIp ? QStringLiteral("Roteador") : QString();
+}
+
+QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QString> gatewayIp)
+{
+    const QPointer<HomeController> self(this);
+    const QString base = localIp.left(localIp.lastIndexOf(QLatin1Char('.')));
+    // The task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
+    // expression twice.
+    QCoro::Task<QList<SubnetDevice>> sweep = m_nativeSpeedTestService->scanSubnet(base, [self](double fraction) {
+        if (!self)
+            return;
+        self->m_scanProgress = fraction;
+        self->notify();
+    });
+    const QList<SubnetDevice> found = co_await sweep;
+    if (!self)
+        co_return;
+
+    QStringList addresses;
+    for (const SubnetDevice &device : found) {
+        if (device.ip.isEmpty())
+            continue;
+        const QString name = _getDeviceName(device.ip, localIp, gatewayIp);
+        m_devices.append(DeviceModel{device.ip, device.mac, name});
+        addresses << device.ip;
+        const QVariantMap row{{QStringLiteral("ip_address"), device.ip},
+                              {QStringLiteral("mac_address"), device.mac},
+                              {QStringLiteral("hostname"), name},
+                              {QStringLiteral("manufacturer"), QString()}};
+        // One at a time: two stores for the same address must never interleave.
+        co_await m_devicesDao->insertOrUpdate(row);
+        if (!self)
+            co_return;
+        notify();
+    }
+
+    m_scanProgress = 1;
+    notify();
+
+    if (!addresses.isEmpty()) {
+        const QVariantMap scan{{QStringLiteral("date"), DateHelper::timestampNow()},
+                               {QStringLiteral("ips"), addresses.join(QLatin1Char(','))}};
+        co_await m_scanHistoryDao->insert(scan);
+    }
+}
+
+QCoro::Task<> HomeController::startSpeedTest()
+{
+    const QPointer<HomeController> self(this);
+    try {
+        _subscribeToNativeSpeedEvents();
+        co_await m_nativeSpeedTestService->startTest();
+    } catch (...) {
+        if (!self)
+            co_return;
+        const QString error = currentFailureText();
+        qDebug().noquote() << QStringLiteral("Erro ao iniciar teste de velocidade (Native C): ") + error;
+        m_errorMessage = error;
+        notify();
+    }
+}
+
+void HomeController::_subscribeToNativeSpeedEvents()
+{
+    disconnect(m_speedSubscription);
+    // The service's stream carries records only; its failures arrive as "error" records.
+    m_speedSubscription = connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::speedUpdates, this,
+                                  [this](const SpeedStatus &status) {
+                                      m_speedStatus = status;
+                                      notify();
+                                      if (status.status == QLatin1String("done"))
+                                          _saveSpeedTestResult(status);
+                                      if (status.status == QLatin1String("done")
+                                          || status.status == QLatin1String("error"))
+                                          disconnect(m_speedSubscription);
+                                  });
+}
+
+QCoro::Task<> HomeController::_saveSpeedTestResult(SpeedStatus status)
+{
+    const QPointer<HomeController> self(this);
+    try {
+        NetworkStat stat;
+        stat.date = DateHelper::timestampNow();
+        stat.downloadSpeed = status.download;
+        stat.uploadSpeed = status.upload;
+        stat.ping = status.ping;
+        stat.availabilityPercent = 100;
+        stat.totalTrafficMb = 0;
+        stat.createdAt = DateHelper::timestampNow();
+        co_await m_statsDao->insertStat(stat);
+        if (!self)
+            co_return;
+        fetchLastActivities();
+    } catch (...) {
+        logFailure(QStringLiteral("Erro ao salvar resultado do teste de velocidade: "));
+    }
+}
+
+QCoro::Task<> HomeController::fetchLastActivities()
+{
+    const QPointer<HomeController> self(this);
+    co_await fetchSpeedHistory();
+    if (!self)
+        co_return;
+    co_await fetchScanHistory();
+    if (!self)
+        co_return;
+    try {
+        const QList<NetworkStat> latest = co_await m_statsDao->latestStats(1);
+        if (!self)
+            co_return;
+        m_lastSpeedStat = latest.isEmpty() ? std::nullopt : std::optional<NetworkStat>(latest.constFirst());
+        const std::optional<QString> lastSeen = co_await m_devicesDao->getLastScanTime();
+        if (!self)
+            co_return;
+        m_lastScanTime.reset();
+        if (lastSeen) {
+            const QDateTime parsed = QDateTime::fromString(*lastSeen, Qt::ISODateWithMs);
+            if (!parsed.isValid())
+                throw std::invalid_argument("not a timestamp: " + lastSeen->toStdString());
+            m_lastScanTime = parsed;
+        }
+        notify();
+    } catch (...) {
+        logFailure(QStringLiteral("Erro ao buscar últimas atividades: "));
+    }
+}
+
+QCoro::Task<> HomeController::fetchSpeedHistory()
+{
+    const QPointer<HomeController> self(this);
+    try {
+        QList<NetworkStat> stats = co_await m_statsDao->latestStats(historyLimit);
+        if (!self)
+            co_return;
+        std::reverse(stats.begin(), stats.end());
+        m_speedHistory = std::move(stats);
+        notify();
+    } catch (...) {
+        logFailure(QStringLiteral("Erro ao buscar histórico de velocidade: "));
+    }
+}
+
+QCoro::Task<> HomeController::fetchScanHistory()
+{
+    const QPointer<HomeController> self(this);
+    try {
+        QList<ScanHistory> scans = co_await m_scanHistoryDao->latestScans();
+        if (!self)
+            co_return;
+        std::reverse(scans.begin(), scans.end());
+        m_scanHistory = std::move(scans);
+        notify();
+    } catch (...) {
+        logFailure(QStringLiteral("Erro ao buscar histórico de varreduras: "));
+    }
+}
+
+void HomeController::dispose()
+{
+    disconnect(m_speedSubscription);
+    m_mobileSpeedTestService->dispose();
+    m_nativeSpeedTestService->dispose();
+    m_disposed = true;
+}

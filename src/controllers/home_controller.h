@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/database/models/network_stat.h"
+#include "core/database/models/scan_history.h"
+#include "core/platform/command_runner.h"
+#include "core/platform/interface_addresses.h"
+#include "core/platform/wifi_info.h"
+#include "shared/models/device_model.h"
+#include "shared/models/speed_status.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DevicesDao;
+class MobileSpeedTestService;
+class NativeSpeedTestService;
+class NetworkStatsDao;
+class ScanHistoryDao;
+
+// What the home controller asks of the platform and the measurement service. Empty members take
+// the real ones; tests hand in their own.
+struct HomeControllerDependencies
+{
+    std::unique_ptr<WifiInfo> wifiInfo;                              // createPlatformWifiInfo()
+    std::shared_ptr<CommandRunner> commandRunner;                    // ProcessCommandRunner
+    InterfaceAddressSource interfaceAddresses;                       // systemInterfaceAddresses
+    std::unique_ptr<NativeSpeedTestService> nativeSpeedTestService; // the build settings' endpoints
+};
+
+// The dashboard's state and its two actions: the device scan (find the PC's address and gateway,
+// sweep the /24, name and store the devices, record the scan) and the speed test (follow the
+// service's status records, store the finished result). Also loads the histories the dashboard
+// shows. Observable: every change is followed by changed(). Lives on the UI thread.
+class HomeController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int historyLimit = 30;
+
+    HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
+                   std::shared_ptr<ScanHistoryDao> scanHistoryDao, QObject *parent = nullptr);
+    HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
+                   std::shared_ptr<ScanHistoryDao> scanHistoryDao, HomeControllerDependencies dependencies,
+                   QObject *parent = nullptr);
+    ~HomeController() override;
+
+    // Completes when the scan, its storing and the flag reset are done. A failure of the Wi-Fi
+    // information or of storing a device or the scan row reaches the caller (after the flag reset).
+    // The caller must not start a second scan while isScanning().
+    QCoro::Task<> startDeviceScan();
+    // Completes when the speed test has ended; the status records arrive in speedStatus().
+    QCoro::Task<> startSpeedTest();
+    // Reload the dashboard data; never fail (failures are logged, the old data kept).
+    QCoro::Task<> fetchLastActivities();
+    QCoro::Task<> fetchSpeedHistory();
+    QCoro::Task<> fetchScanHistory();
+    // Ends the subscription and the services; no notification follows.
+    void dispose();
+
+    const std::shared_ptr<NetworkStatsDao> &statsDao() const { return m_statsDao; }
+    const std::shared_ptr<DevicesDao> &devicesDao() const { return m_devicesDao; }
+    const std::shared_ptr<ScanHistoryDao> &scanHistoryDao() const { return m_scanHistoryDao; }
+    MobileSpeedTestService &mobileSpeedTestService() const { return *m_mobileSpeedTestService; }
+    NativeSpeedTestService &nativeSpeedTestService() const { return *m_nativeSpeedTestService; }
+
+    // The latest status record of the speed test; absent before the first.
+    const std::optional<SpeedStatus> &speedStatus() const { return m_speedStatus; }
+    // The devices of the current or last scan, in the order found.
+    const QList<DeviceModel> &devices() const { return m_devices; }
+    bool isScanning() const { return m_isScanning; }
+    double scanProgress() const { return m_scanProgress; } // 0..1
+    // Why the last speed test could not be started; never cleared.
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The PC's address and the gateway the last scan used.
+    const std::optional<QString> &localIp() const { return m_localIp; }
+    const std::optional<QString> &gatewayIp() const { return m_gatewayIp; }
+    const std::optional<NetworkStat> &lastSpeedStat() const { return m_lastSpeedStat; }
+    const std::optional<QDateTime> &lastScanTime() const { return m_lastScanTime; }
+    // Up to 30 newest stored results and scans, oldest first.
+    const QList<NetworkStat> &speedHistory() const { return m_speedHistory; }
+    const QList<ScanHistory> &scanHistory() const { return m_scanHistory; }
+
+signals:
+    void changed();
+
+protected:
+    QCoro::Task<> _discoverDevices(QString localIp, std::optional<QString> gatewayIp);
+    QCoro::Task<std::optional<QString>> _getWindowsGatewayIP();
+    static QString _getDeviceName(const QString &ip, const QString &localIp, const std::optional<QString> &gatewayIp);
+    void _subscribeToNativeSpeedEvents();
+    QCoro::Task<> _saveSpeedTestResult(SpeedStatus status);
+
+private:
+    void notify();
+    // "a.b.c.1" for a four-part address.
+    static std::optional<QString> derivedGateway(const QString &localIp);
+    // The first address that is IPv4, not loopback and not in 192.168.56.x.
+    std::optional<QString> firstUsableInterfaceAddress() const;
+
+    std::shared_ptr<NetworkStatsDao> m_statsDao;
+    std::shared_ptr<DevicesDao> m_devicesDao;
+    std::shared_ptr<ScanHistoryDao> m_scanHistoryDao;
+    std::unique_ptr<MobileSpeedTestService> m_mobileSpeedTestService;
+    std::unique_ptr<NativeSpeedTestService> m_nativeSpeedTestService;
+    std::unique_ptr<WifiInfo> m_wifiInfo;
+    std::shared_ptr<CommandRunner> m_commandRunner;
+    InterfaceAddressSource m_interfaceAddresses;
+
+    std::optional<SpeedStatus> m_speedStatus;
+    QMetaObject::Connection m_speedSubscription;
+    QList<DeviceModel> m_devices;
+    bool m_isScanning = false;
+    double m_scanProgress = 0;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_localIp;
+    std::optional<QString> m_gatewayIp;
+    std::optional<NetworkStat> m_lastSpeedStat;
+    std::optional<QDateTime> m_lastScanTime;
+    QList<NetworkStat> m_speedHistory;
+    QList<ScanHistory> m_scanHistory;
+    bool m_disposed = false;
+};

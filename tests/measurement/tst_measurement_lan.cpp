@@ -1,0 +1,268 @@
+// The real native library on a test LAN of our own (scripts/testlan): one full speed test against
+// nginx and full device scans, all through the home controller, with the UI thread's longest event
+// loop stall measured meanwhile. Everything runs inside the LAN's namespace; needs root.
+#include "build_config.h"
+#include "controllers/home_controller.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/devices_dao.h"
+#include "core/database/daos/network_stats_dao.h"
+#include "core/database/daos/scan_history_dao.h"
+#include "../storage/await_task.h"
+#include "measurement_test_support.h"
+#include "test_lan.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Far below what a person notices as a frozen window; the measured figure is printed.
+constexpr qint64 stallBoundMs = 250;
+
+QString sourceRoot()
+{
+    return QDir(QStringLiteral(LANORIX_SCRIPTS_DIR "/..")).absolutePath();
+}
+
+QList<SpeedStatus> records(const QSignalSpy &spy)
+{
+    QList<SpeedStatus> list;
+    for (const QList<QVariant> &args : spy)
+        list << args.at(0).value<SpeedStatus>();
+    return list;
+}
+
+} // namespace
+
+class TstMeasurementLan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_originalDir = QDir::currentPath();
+    }
+
+    void init()
+    {
+        TESTLAN_REQUIRE();
+        // The program's own rule finds our build's library below the source tree.
+        QVERIFY(QDir::setCurrent(sourceRoot()));
+        QVERIFY2(QFileInfo::exists(QString::fromUtf8(BuildConfig::netprobeBuildTreePath)),
+                 "the netprobe library is not built");
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_db = awaitTask(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
+        m_stats = std::make_shared<NetworkStatsDao>(m_db);
+        m_devices = std::make_shared<DevicesDao>(m_db);
+        m_scans = std::make_shared<ScanHistoryDao>(m_db);
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_originalDir);
+        m_stats.reset();
+        m_devices.reset();
+        m_scans.reset();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void speedTestAgainstTheLanServer()
+    {
+        TestLan lan;
+        TestLan::Options options;
+        options.httpHost = 30;
+        options.rate = QStringLiteral("200mbit");
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        const QString server = TestLan::hostAddress(30);
+        auto service = std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{
+            server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16});
+        HomeController controller = makeController(std::make_unique<TableWifiInfo>(), std::move(service),
+                                                   [] { return QList<InterfaceAddress>{}; });
+        QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
+
+        StallMeter meter;
+        awaitTask(controller.startSpeedTest(), 120000);
+        const qint64 stall = meter.longestMs();
+
+        const QList<SpeedStatus> r = records(spy);
+        QVERIFY2(r.size() > 20, qPrintable(QString::number(r.size())));
+        for (const SpeedStatus &s : r) {
+            QVERIFY2(s.progress >= 0 && s.progress <= 1, qPrintable(QString::number(s.progress)));
+            QVERIFY(!s.error);
+        }
+        QCOMPARE(r.first(), SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0));
+        const double ping = r[1].ping;
+        QVERIFY(ping > 0);
+        QCOMPARE(r[1], SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, ping));
+
+        qsizetype uploadStart = -1;
+        for (qsizetype i = 0; i < r.size() && uploadStart < 0; ++i) {
+            if (r[i].phase == QLatin1String("upload"))
+                uploadStart = i;
+        }
+        QVERIFY(uploadStart > 3);
+        const SpeedStatus downloadDone = r[uploadStart - 1];
+        const double download = downloadDone.download;
+        QCOMPARE(downloadDone,
+                 SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 1.0, download, 0, ping));
+        QVERIFY(download > 1);
+        for (qsizetype i = 2; i < uploadStart - 1; ++i) {
+            QCOMPARE(r[i].status, QStringLiteral("running"));
+            QCOMPARE(r[i].phase, QStringLiteral("download"));
+            QCOMPARE(r[i].upload, 0.0);
+            QCOMPARE(r[i].ping, ping);
+        }
+        // A progress call about every 100 ms of the 15 s window.
+        QVERIFY2(uploadStart - 3 >= 50, qPrintable(QString::number(uploadStart - 3)));
+
+        QCOMPARE(r[uploadStart], SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, download, 0, ping));
+        const SpeedStatus done = r.last();
+        QCOMPARE(done.status, QStringLiteral("done"));
+        QCOMPARE(done.phase, QStringLiteral("idle"));
+        QCOMPARE(done.progress, SpeedStatus::completeProgress);
+        QCOMPARE(done.download, download);
+        QCOMPARE(done.ping, ping);
+        QVERIFY(done.upload > 1);
+        for (qsizetype i = uploadStart + 1; i < r.size() - 1; ++i) {
+            QCOMPARE(r[i].status, QStringLiteral("running"));
+            QCOMPARE(r[i].phase, QStringLiteral("upload"));
+            QCOMPARE(r[i].download, download);
+        }
+        QVERIFY2(r.size() - uploadStart - 2 >= 50, qPrintable(QString::number(r.size() - uploadStart - 2)));
+
+        // Stored once, as published, and reloaded into the dashboard's history.
+        QTRY_COMPARE_WITH_TIMEOUT(controller.speedHistory().size(), 1, 10000);
+        const NetworkStat stored = controller.speedHistory().last();
+        QCOMPARE(stored.downloadSpeed, download);
+        QCOMPARE(stored.uploadSpeed, done.upload);
+        QCOMPARE(stored.ping, ping);
+        QCOMPARE(stored.availabilityPercent, 100.0);
+        QCOMPARE(stored.totalTrafficMb, 0.0);
+        QCOMPARE(awaitTask(m_stats->latestStats()).size(), 1);
+        QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(done));
+
+        QFile log(lan.accessLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray requests = log.readAll();
+        QVERIFY(requests.contains("GET /1GB.zip"));
+        QVERIFY(requests.contains("POST /upload.php"));
+
+        qInfo("speed test on the test LAN: ping %.3f ms, download %.1f Mbps, upload %.1f Mbps, %lld records; "
+              "longest UI stall %lld ms",
+              ping, download, done.upload, static_cast<long long>(r.size()), static_cast<long long>(stall));
+        QVERIFY2(stall < stallBoundMs, qPrintable(QString::number(stall)));
+    }
+
+    void deviceScanOnTheLan_data()
+    {
+        QTest::addColumn<bool>("fromWifi");
+        QTest::newRow("wifi address, gateway 0.0.0.0") << true;
+        QTest::newRow("no wifi: interface list") << false;
+    }
+
+    void deviceScanOnTheLan()
+    {
+        QFETCH(bool, fromWifi);
+        TestLan lan;
+        TestLan::Options options;
+        options.hosts = {1, 20, 254};
+        options.slowHosts = {7};
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        auto wifi = std::make_unique<TableWifiInfo>();
+        InterfaceAddressSource interfaces = [] { return QList<InterfaceAddress>{}; };
+        if (fromWifi) {
+            wifi->ip = lan.pcAddress();
+            wifi->gateway = QStringLiteral("0.0.0.0");
+        } else {
+            // The real interface list, read inside the LAN's namespace: lo and the test LAN only.
+            interfaces = systemInterfaceAddresses;
+        }
+        auto service = std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{});
+        HomeController controller = makeController(std::move(wifi), std::move(service), interfaces);
+        QList<double> progress;
+        connect(&controller, &HomeController::changed, this, [&] {
+            if (progress.isEmpty() || progress.last() != controller.scanProgress())
+                progress << controller.scanProgress();
+        });
+
+        StallMeter meter;
+        awaitTask(controller.startDeviceScan());
+        const qint64 stall = meter.longestMs();
+
+        QCOMPARE(controller.localIp().value_or(QString()), lan.pcAddress());
+        // No default route on the test LAN: the gateway is derived from the address.
+        QCOMPARE(controller.gatewayIp().value_or(QString()), TestLan::hostAddress(1));
+        QCOMPARE(progress, (QList<double>{0, 65 / 255.0, 129 / 255.0, 193 / 255.0, 1.0}));
+        QVERIFY(!controller.isScanning());
+
+        QStringList ips, macs, names;
+        for (const DeviceModel &device : controller.devices()) {
+            ips << device.ip;
+            macs << device.mac;
+            names << device.name;
+        }
+        // The PC (host 10) answers for itself too, with its own MAC; only the gateway is named.
+        const QList<int> hosts{1, 7, 10, 20, 254};
+        QStringList expectedIps, expectedMacs;
+        for (int n : hosts) {
+            expectedIps << TestLan::hostAddress(n);
+            expectedMacs << TestLan::macOf(n);
+        }
+        QCOMPARE(ips, expectedIps);
+        QCOMPARE(macs, expectedMacs);
+        QCOMPARE(names, (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
+
+        const QueryResult rows = awaitTask(
+            m_db->execute(QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
+        QCOMPARE(rows.rows.size(), hosts.size());
+        for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+            QCOMPARE(rows.rows[i].value(QStringLiteral("ip_address")).toString(), expectedIps[i]);
+            QCOMPARE(rows.rows[i].value(QStringLiteral("mac_address")).toString(), expectedMacs[i]);
+            QCOMPARE(rows.rows[i].value(QStringLiteral("hostname")).toString(), names[i]);
+        }
+        const QList<ScanHistory> scans = awaitTask(m_scans->getAll());
+        QCOMPARE(scans.size(), 1);
+        QCOMPARE(scans[0].ips, expectedIps.join(QLatin1Char(',')));
+        QTRY_COMPARE(controller.scanHistory().size(), 1);
+
+        qInfo("device scan on the test LAN: %lld devices; longest UI stall %lld ms",
+              static_cast<long long>(ips.size()), static_cast<long long>(stall));
+        QVERIFY2(stall < stallBoundMs, qPrintable(QString::number(stall)));
+    }
+
+private:
+    HomeController makeController(std::unique_ptr<WifiInfo> wifi, std::unique_ptr<NativeSpeedTestService> service,
+                                  InterfaceAddressSource interfaces)
+    {
+        HomeControllerDependencies deps;
+        deps.wifiInfo = std::move(wifi);
+        deps.commandRunner = std::make_shared<NoCommands>();
+        deps.interfaceAddresses = std::move(interfaces);
+        deps.nativeSpeedTestService = std::move(service);
+        return HomeController(m_stats, m_devices, m_scans, std::move(deps));
+    }
+
+    QString m_originalDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<NetworkStatsDao> m_stats;
+    std::shared_ptr<DevicesDao> m_devices;
+    std::shared_ptr<ScanHistoryDao> m_scans;
+};
+
+QTEST_GUILESS_MAIN(TstMeasurementLan)
+#include "tst_measurement_lan.moc"
