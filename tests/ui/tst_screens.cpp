@@ -11,11 +11,16 @@
 #include "modules/splash/bootstrap_error_page.h"
 #include "modules/splash/splash_page.h"
 #include "shared/widgets/dialogs.h"
+#include "shared/widgets/information_card.h"
+#include "shared/widgets/loading_animation.h"
+#include "shared/widgets/orvix_button.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QImage>
 #include <QTest>
 
@@ -146,6 +151,29 @@ private slots:
         Dialogs::success(&shell, QStringLiteral("Relatório PDF salvo em /home/ana/Transferências/historico_velocidade_2026-12-16.pdf"),
                          [] {}, QStringLiteral("Abrir"));
         shoot(shell, QStringLiteral("notice-success"));
+    }
+
+    void cards_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void cards()
+    {
+        QFETCH(bool, dark);
+        Theme::apply(AppTheme::appScheme(dark ? Brightness::Dark : Brightness::Light));
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto *layout = new QHBoxLayout(&page);
+        auto *panel = new QWidget;
+        auto *column = new QVBoxLayout(panel);
+        column->addWidget(new LoadingAnimation);
+        column->addWidget(new OrvixButton(QStringLiteral("Iniciar teste"), 160), 0, Qt::AlignHCenter);
+        layout->addWidget(new InformationCard(QStringLiteral("Teste de velocidade"), panel, true), 1, Qt::AlignTop);
+        layout->addWidget(new InformationCard(QStringLiteral("Dispositivos por varredura"), new QWidget, false), 1, Qt::AlignTop);
+        page.resize(1000, 360);
+        shoot(page, QStringLiteral("cards-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
 
     void onboarding()
