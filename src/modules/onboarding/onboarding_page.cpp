@@ -7,11 +7,26 @@
 #include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A failed write only means the onboarding shows again next time: logged, never shown.
+QCoro::Task<> recordCompletion(AppSettingsController *settings)
+{
+    try {
+        co_await settings->completeOnboarding();
+    } catch (const std::exception &e) {
+        qDebug() << "Onboarding Error: " << e.what();
+    }
+}
+
+} // namespace
 
 QList<OnboardingPage::Slide> OnboardingPage::slides()
 {
@@ -143,7 +158,7 @@ void OnboardingPage::complete()
     m_completed = true;
     // Not awaited: the flag is set in memory at once; the shell need not wait for the write.
     if (m_settings)
-        m_settings->completeOnboarding();
+        recordCompletion(m_settings);
     emit completed();
 }
 
