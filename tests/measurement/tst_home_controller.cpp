@@ -1,6 +1,7 @@
 // The home controller's choices that need no network: which address it sweeps (or that it sweeps
 // nothing), what it stores, how failures end a scan, and the histories it keeps. Sweeps are
 // recorded, never run; the speed test runs only without a library.
+#include "measurement_test_basics.h"
 #include "measurement_test_support.h"
 
 #include <QCoroTask>
@@ -34,22 +35,19 @@ class TstHomeController : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        m_originalDir = QDir::currentPath();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
         m_stores = std::make_unique<TestStores>();
         // No library below here or beside the test: the binding finds none.
-        QVERIFY(QDir::setCurrent(m_stores->dir.path()));
+        m_cwd = std::make_unique<WorkingDirectory>(m_stores->dir.path());
+        QVERIFY(m_cwd->ok());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_originalDir);
+        m_cwd.reset();
         m_stores.reset();
     }
 
@@ -274,7 +272,7 @@ private:
         return m_stores->controller(std::move(wifi), [interfaces] { return interfaces; }, std::move(recording));
     }
 
-    QString m_originalDir;
+    std::unique_ptr<WorkingDirectory> m_cwd;
     std::unique_ptr<TestStores> m_stores;
 };
 

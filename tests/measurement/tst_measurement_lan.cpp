@@ -2,6 +2,7 @@
 // nginx and full device scans, all through the home controller, with the UI thread's longest event
 // loop stall measured meanwhile. Everything runs inside the LAN's namespace; needs root.
 #include "build_config.h"
+#include "measurement_test_basics.h"
 #include "measurement_test_support.h"
 #include "test_lan.h"
 
@@ -22,14 +23,6 @@ QString sourceRoot()
     return QDir(QStringLiteral(LANORIX_SCRIPTS_DIR "/..")).absolutePath();
 }
 
-QList<SpeedStatus> records(const QSignalSpy &spy)
-{
-    QList<SpeedStatus> list;
-    for (const QList<QVariant> &args : spy)
-        list << args.at(0).value<SpeedStatus>();
-    return list;
-}
-
 } // namespace
 
 class TstMeasurementLan : public QObject
@@ -37,17 +30,14 @@ class TstMeasurementLan : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        m_originalDir = QDir::currentPath();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
         TESTLAN_REQUIRE();
         // The program's own rule finds our build's library below the source tree.
-        QVERIFY(QDir::setCurrent(sourceRoot()));
+        m_cwd = std::make_unique<WorkingDirectory>(sourceRoot());
+        QVERIFY(m_cwd->ok());
         QVERIFY2(QFileInfo::exists(QString::fromUtf8(BuildConfig::netprobeBuildTreePath)),
                  "the netprobe library is not built");
         m_stores = std::make_unique<TestStores>();
@@ -55,7 +45,7 @@ private slots:
 
     void cleanup()
     {
-        QDir::setCurrent(m_originalDir);
+        m_cwd.reset();
         m_stores.reset();
     }
 
@@ -230,7 +220,7 @@ private slots:
     }
 
 private:
-    QString m_originalDir;
+    std::unique_ptr<WorkingDirectory> m_cwd;
     std::unique_ptr<TestStores> m_stores;
 };
 
