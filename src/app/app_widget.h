@@ -1,0 +1,42 @@
+#pragma once
+
+#include "bootstrap/bootstrap_data.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class AppShell;
+class OnboardingPage;
+class QStackedLayout;
+class TranslationCatalogue;
+
+// The root of the interface once start-up has succeeded. It holds the four controllers for every
+// screen (it never disposes them), applies the theme and language of the settings after every
+// settings notification, and shows the onboarding on the first start, the shell otherwise.
+class AppWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppWidget(BootstrapData data, QWidget *parent = nullptr);
+    ~AppWidget() override;
+
+    const BootstrapData &data() const { return m_data; }
+    AppShell *shell() const;
+    OnboardingPage *onboarding() const;
+    QString language() const { return m_language; }
+
+private:
+    void applySettings();
+    void applyLanguage(const QString &language);
+    void showShell();
+
+    BootstrapData m_data;
+    QStackedLayout *m_stack;
+    QPointer<AppShell> m_shell;
+    QPointer<OnboardingPage> m_onboarding;
+    QString m_language;
+    bool m_dark = false;
+    bool m_applied = false;
+    std::unique_ptr<TranslationCatalogue> m_catalogue;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/bootstrap/bootstrap_data.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// What the shell needs of a view: its translated title, its body and the controls at the end of
+// its title bar. The shell wraps them in a BasePage and owns them from then on; the view knows
+// nothing of the shell.
+struct ShellView
+{
+    QString title;
+    QWidget *body = nullptr;
+    QList<QWidget *> actions;
+};
+
+// What a view is built from: the controllers published by the frame.
+struct ViewContext
+{
+    const BootstrapData &data;
+};
+
+using ViewFactory = std::function<ShellView(const ViewContext &)>;
+
+// One entry of the route table.
+struct AppRoute
+{
+    QString key;
+    ViewFactory build;
+};

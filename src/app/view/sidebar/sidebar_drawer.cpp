@@ -1,0 +1,117 @@
+#include "sidebar_drawer.h"
+
+#include "shared/styles/theme.h"
+#include "sidebar.h"
+#include "sidebar_entry.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+SidebarDrawer::SidebarDrawer(const QString &currentRoute, ConnectivityController *connectivity, QWidget *parent)
+    : QWidget(parent), m_sidebar(new Sidebar(currentRoute, connectivity, this)),
+      m_animation(new QPropertyAnimation(this, "openness", this))
+{
+    setObjectName(QStringLiteral("sidebarDrawer"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_animation->setDuration(220);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QPropertyAnimation::finished, this, [this] {
+        if (!m_open)
+            hide();
+    });
+    connect(m_sidebar, &Sidebar::itemSelected, this, [this](const QString &route) {
+        close();
+        emit itemSelected(route);
+    });
+    parent->installEventFilter(this);
+    hide();
+}
+
+void SidebarDrawer::setCurrentRoute(const QString &route)
+{
+    m_sidebar->setCurrentRoute(route);
+}
+
+void SidebarDrawer::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    place();
+    show();
+    raise();
+    if (Theme::animationsEnabled()) {
+        m_animation->stop();
+        m_animation->setStartValue(m_openness);
+        m_animation->setEndValue(1.0);
+        m_animation->start();
+    } else {
+        setOpenness(1.0);
+    }
+    if (auto *entry = m_sidebar->entry(m_sidebar->currentRoute()))
+        entry->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
+}
+
+void SidebarDrawer::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (Theme::animationsEnabled() && isVisible()) {
+        m_animation->stop();
+        m_animation->setStartValue(m_openness);
+        m_animation->setEndValue(0.0);
+        m_animation->start();
+    } else {
+        setOpenness(0.0);
+        hide();
+    }
+}
+
+void SidebarDrawer::setOpenness(qreal value)
+{
+    m_openness = value;
+    m_sidebar->move(int(-Sidebar::kWidth * (1.0 - value)), 0);
+    update();
+}
+
+void SidebarDrawer::place()
+{
+    setGeometry(parentWidget()->rect());
+    m_sidebar->setFixedHeight(height());
+    setOpenness(m_openness);
+}
+
+bool SidebarDrawer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarDrawer::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_sidebar->geometry().contains(event->position().toPoint()))
+        close();
+    event->accept();
+}
+
+void SidebarDrawer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SidebarDrawer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, int(138 * m_openness)));
+}

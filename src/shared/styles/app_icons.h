@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+// Glyphs of the bundled Material Icons font, drawn as icons in any colour and size.
+enum class AppIcon : char16_t {
+    Home = 0xe88a,
+    BarChart = 0xe26b,
+    InfoOutline = 0xe88f,
+    HelpOutline = 0xe8fd,
+    PrivacyTip = 0xf0dc,
+    Settings = 0xe8b8,
+    Radar = 0xf04e,
+    WifiFind = 0xeb31,
+    Speed = 0xe9e4,
+    ErrorOutline = 0xe001,
+    CheckCircle = 0xe86c,
+    Close = 0xe5cd,
+    ExpandMore = 0xe5cf,
+    ExpandLess = 0xe5ce,
+    Menu = 0xe5d2,
+};
+
+class AppIcons
+{
+public:
+    static QString family() { return QStringLiteral("Material Icons"); }
+    static QChar glyph(AppIcon icon) { return QChar(static_cast<char16_t>(icon)); }
+    static QFont font(int pixelSize);
+    // A crisp pixmap for the given logical size at the given device pixel ratio.
+    static QPixmap pixmap(AppIcon icon, const QColor &color, int size, qreal devicePixelRatio = 2.0);
+    static QIcon icon(AppIcon icon, const QColor &color, int size = 24);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFocusEvent>
+
+// Focus rings are for keyboard users: a click that focuses a control draws none.
+class FocusRing
+{
+public:
+    void track(const QFocusEvent *event)
+    {
+        const Qt::FocusReason r = event->reason();
+        m_fromKeyboard = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason ||
+                         r == Qt::PopupFocusReason;
+    }
+    bool visible(bool hasFocus) const { return hasFocus && m_fromKeyboard; }
+
+private:
+    bool m_fromKeyboard = false;
+};

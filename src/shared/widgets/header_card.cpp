@@ -1,0 +1,74 @@
+#include "header_card.h"
+
+#include "shared/styles/app_icons.h"
+#include "shared/styles/orvix_style.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+HeaderCard::HeaderCard(const QString &label, bool collapsed, QWidget *parent)
+    : QWidget(parent), m_label(new QLabel(label, this)), m_indicator(new QLabel(this)), m_collapsed(collapsed)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_label->setObjectName(QStringLiteral("headerCardLabel"));
+    m_label->setFont(OrvixStyle::h2());
+    m_label->setWordWrap(true);
+    m_indicator->setObjectName(QStringLiteral("headerCardIndicator"));
+    m_indicator->setFont(AppIcons::font(24));
+    m_indicator->setFixedSize(24, 24);
+    m_indicator->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_label, 1);
+    row->addWidget(m_indicator);
+    setCollapsed(collapsed);
+}
+
+QString HeaderCard::indicatorGlyph() const
+{
+    return m_indicator->text();
+}
+
+void HeaderCard::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    m_indicator->setText(QString(AppIcons::glyph(collapsed ? AppIcon::ExpandMore : AppIcon::ExpandLess)));
+    setAccessibleDescription(collapsed ? QStringLiteral("collapsed") : QStringLiteral("expanded"));
+}
+
+void HeaderCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+void HeaderCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        emit tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HeaderCard::paintEvent(QPaintEvent *)
+{
+    if (!m_focusRing.visible(hasFocus()))
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = palette().color(QPalette::Highlight);
+    p.setPen(QPen(c, 1.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void HeaderCard::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing.track(event);
+    QWidget::focusInEvent(event);
+}
