@@ -2,6 +2,7 @@
 #include "app/bootstrap/bootstrap_app.h"
 #include "app/bootstrap/load_bootstrap_data.h"
 #include "controllers/devices_controller.h"
+#include "controllers/home_controller.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/database/app_database.h"
 #include "core/settings/app_settings_controller.h"
@@ -19,11 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
-
-#if __has_include("controllers/home_controller.h")
-#include "controllers/home_controller.h"
-#define LANORIX_HAS_HOME_CONTROLLER 1
-#endif
 
 namespace {
 
@@ -94,15 +90,9 @@ private slots:
         QTest::addColumn<int>("failingStep");
         QTest::addColumn<QStringList>("disposed");
         QTest::newRow("settings load (step 6)") << 6 << QStringList{QStringLiteral("settings")};
-#ifdef LANORIX_HAS_HOME_CONTROLLER
         QTest::newRow("after step 9") << 10
                                       << QStringList{QStringLiteral("connectivity"), QStringLiteral("devices"),
                                                      QStringLiteral("home"), QStringLiteral("settings")};
-#else
-        QTest::newRow("after step 9") << 10
-                                      << QStringList{QStringLiteral("connectivity"), QStringLiteral("devices"),
-                                                     QStringLiteral("settings")};
-#endif
     }
     void failureDisposesWhatWasBuilt()
     {
@@ -117,9 +107,7 @@ private slots:
             const std::pair<QObject *, QString> controllers[] = {
                 {built.settingsController.get(), QStringLiteral("settings")},
                 {built.devicesController.get(), QStringLiteral("devices")},
-#ifdef LANORIX_HAS_HOME_CONTROLLER
                 {built.homeController.get(), QStringLiteral("home")},
-#endif
                 {built.connectivityController.get(), QStringLiteral("connectivity")},
             };
             for (const auto &[object, name] : controllers) {
@@ -154,10 +142,8 @@ private slots:
         // The whole sequence ran again, in order, over the database that was already open.
         QCOMPARE(steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         QCOMPARE(runTask(AppDatabase::instance()).get(), first.get());
-        QVERIFY(data.settingsController && data.devicesController && data.connectivityController);
-#ifdef LANORIX_HAS_HOME_CONTROLLER
-        QVERIFY(data.homeController);
-#endif
+        QVERIFY(data.settingsController && data.devicesController && data.homeController &&
+                data.connectivityController);
         data.connectivityController->dispose();
     }
 

@@ -4,6 +4,7 @@
 #include "shared/widgets/banner_ad_widget.h"
 #include "shared/widgets/blinking_highlight.h"
 #include "shared/widgets/header_card.h"
+#include "shared/widgets/information_card.h"
 #include "shared/widgets/loading_animation.h"
 #include "shared/widgets/lottie_widget.h"
 #include "shared/widgets/network_status_indicator.h"
@@ -13,6 +14,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +66,29 @@ private slots:
         QTest::mouseClick(&header, Qt::LeftButton);
         QTest::keyClick(&header, Qt::Key_Space);
         QCOMPARE(tapped.count(), 2);
+    }
+
+    void informationCardOpensAndCloses_data()
+    {
+        QTest::addColumn<bool>("startExpanded");
+        QTest::newRow("dashboard card, open") << true;
+        QTest::newRow("history chart, closed") << false;
+    }
+    void informationCardOpensAndCloses()
+    {
+        QFETCH(bool, startExpanded);
+        QPointer<QLabel> content = new QLabel(QStringLiteral("chart"));
+        InformationCard card(QStringLiteral("Speed"), content, startExpanded);
+        card.resize(500, 400);
+        card.show();
+        for (bool open : {startExpanded, !startExpanded, startExpanded}) {
+            QCOMPARE(card.isHide(), !open);
+            QCOMPARE(card.header()->isCollapsed(), !open);
+            QCOMPARE(card.body()->height(), open ? InformationCard::kOpenBodyHeight : InformationCard::kClosedBodyHeight);
+            QCOMPARE(content->isVisible(), open);
+            QTest::mouseClick(card.header(), Qt::LeftButton);
+        }
+        QVERIFY(content); // kept alive while closed
     }
 
     void blinkingHighlightNeverFadesOut()

@@ -3,6 +3,7 @@
 #include "api/api_client.h"
 #include "api/devices_api.h"
 #include "controllers/devices_controller.h"
+#include "controllers/home_controller.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
@@ -13,12 +14,6 @@
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "services/backend_service.h"
-
-// The dashboard's controller lands separately; until it does, start-up goes on without it.
-#if __has_include("controllers/home_controller.h")
-#include "controllers/home_controller.h"
-#define LANORIX_HAS_HOME_CONTROLLER 1
-#endif
 
 #include <QDebug>
 
@@ -33,7 +28,10 @@ void disposeBuilt(BootstrapData &built)
         built.connectivityController.reset();
     }
     built.devicesController.reset();
-    built.homeController.reset();
+    if (built.homeController) {
+        built.homeController->dispose();
+        built.homeController.reset();
+    }
     built.settingsController.reset();
 }
 
@@ -76,9 +74,7 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         built.devicesController = std::make_shared<DevicesController>(DevicesApi(apiClient));
         checkpoint(7);
         // 8. Dashboard.
-#ifdef LANORIX_HAS_HOME_CONTROLLER
         built.homeController = std::make_shared<HomeController>(statsDao, devicesDao, scanDao);
-#endif
         checkpoint(8);
         // 9. Connectivity.
         if (env.connectivityProbeHost.isEmpty()) {
