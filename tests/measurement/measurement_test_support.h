@@ -1,14 +1,21 @@
 #pragma once
 
-// Pieces the home controller tests share: a Wi-Fi source and a command runner that answer from a
-// table, a measurement service whose sweep is recorded instead of run, and a stall meter for the
-// UI thread's event loop.
+// Pieces the home controller tests share: the stores over a history file of their own, a Wi-Fi
+// source and a command runner that answer from a table, a measurement service whose sweep is
+// recorded instead of run, and a stall meter for the UI thread's event loop.
+#include "../storage/await_task.h"
+#include "controllers/home_controller.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/devices_dao.h"
+#include "core/database/daos/network_stats_dao.h"
+#include "core/database/daos/scan_history_dao.h"
 #include "core/platform/command_runner.h"
 #include "core/platform/wifi_info.h"
 #include "services/native_speed_test_service.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <optional>
@@ -78,4 +85,27 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+};
+
+// The three stores over a history file in a temporary folder, and home controllers built on them.
+struct TestStores
+{
+    QTemporaryDir dir;
+    std::shared_ptr<AppDatabase> db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+    std::shared_ptr<NetworkStatsDao> stats = std::make_shared<NetworkStatsDao>(db);
+    std::shared_ptr<DevicesDao> devices = std::make_shared<DevicesDao>(db);
+    std::shared_ptr<ScanHistoryDao> scans = std::make_shared<ScanHistoryDao>(db);
+
+    // No command ever runs; the devices store may be replaced.
+    HomeController controller(std::unique_ptr<WifiInfo> wifi, InterfaceAddressSource interfaces,
+                              std::unique_ptr<NativeSpeedTestService> service,
+                              std::shared_ptr<DevicesDao> devicesStore = nullptr)
+    {
+        HomeControllerDependencies deps;
+        deps.wifiInfo = std::move(wifi);
+        deps.commandRunner = std::make_shared<NoCommands>();
+        deps.interfaceAddresses = std::move(interfaces);
+        deps.nativeSpeedTestService = std::move(service);
+        return HomeController(stats, devicesStore ? devicesStore : devices, scans, std::move(deps));
+    }
 };

@@ -1,14 +1,8 @@
 // The home controller's choices that need no network: which address it sweeps (or that it sweeps
 // nothing), what it stores, how failures end a scan, and the histories it keeps. Sweeps are
 // recorded, never run; the speed test runs only without a library.
-#include "controllers/home_controller.h"
-#include "core/database/app_database.h"
-#include "core/database/daos/devices_dao.h"
-#include "core/database/daos/network_stats_dao.h"
-#include "core/database/daos/scan_history_dao.h"
-#include "../storage/await_task.h"
+#include "measurement_test_basics.h"
 #include "measurement_test_support.h"
-#include "services/native_speed_test_service.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -41,32 +35,20 @@ class TstHomeController : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        m_originalDir = QDir::currentPath();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_stores = std::make_unique<TestStores>();
         // No library below here or beside the test: the binding finds none.
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        m_db = awaitTask(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
-        m_stats = std::make_shared<NetworkStatsDao>(m_db);
-        m_devices = std::make_shared<DevicesDao>(m_db);
-        m_scans = std::make_shared<ScanHistoryDao>(m_db);
+        m_cwd = std::make_unique<WorkingDirectory>(m_stores->dir.path());
+        QVERIFY(m_cwd->ok());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_originalDir);
-        m_stats.reset();
-        m_devices.reset();
-        m_scans.reset();
-        m_db.reset();
-        m_dir.reset();
+        m_cwd.reset();
+        m_stores.reset();
     }
 
     void addressChoice_data()
@@ -116,8 +98,8 @@ private slots:
         QCOMPARE(controller.localIp().has_value(), !bases.isEmpty());
         if (!gateway.isEmpty())
             QCOMPARE(controller.gatewayIp().value_or(QString()), gateway);
-        QVERIFY(awaitTask(m_scans->getAll()).isEmpty());
-        QVERIFY(!awaitTask(m_devices->getLastScanTime()));
+        QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
+        QVERIFY(!awaitTask(m_stores->devices->getLastScanTime()));
     }
 
     void wifiGatewayOfZerosIsIgnored()
@@ -160,13 +142,13 @@ private slots:
         QCOMPARE(devices[2].name, QString()); // the PC itself
         QCOMPARE(devices[1].mac, QString());
 
-        const QueryResult rows = awaitTask(m_db->execute(
+        const QueryResult rows = awaitTask(m_stores->db->execute(
             QStringLiteral("SELECT ip_address, mac_address, hostname, manufacturer FROM devices ORDER BY id")));
         QCOMPARE(rows.rows.size(), 3);
         QCOMPARE(rows.rows[0].value(QStringLiteral("hostname")).toString(), QStringLiteral("Roteador"));
         QCOMPARE(rows.rows[0].value(QStringLiteral("mac_address")).toString(), QStringLiteral("AA:BB:CC:00:00:01"));
         QCOMPARE(rows.rows[2].value(QStringLiteral("manufacturer")).toString(), QString());
-        const QList<ScanHistory> scans = awaitTask(m_scans->getAll());
+        const QList<ScanHistory> scans = awaitTask(m_stores->scans->getAll());
         QCOMPARE(scans.size(), 1);
         QCOMPARE(scans[0].ips, QStringLiteral("192.168.7.1,192.168.7.20,192.168.7.37"));
         // The histories reload in the background after the scan.
@@ -184,7 +166,7 @@ private slots:
         QCOMPARE(service->bases.size(), 1);
         QCOMPARE(controller.scanProgress(), 1.0);
         QVERIFY(controller.devices().isEmpty());
-        QVERIFY(awaitTask(m_scans->getAll()).isEmpty());
+        QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
     }
 
     void failureWhileStoringReachesTheCallerAfterTheFlagIsCleared_data()
@@ -203,12 +185,9 @@ private slots:
         wifi->fail = wifiFails;
         auto service = std::make_unique<RecordingScanService>(unusedEndpoints());
         service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")}};
-        HomeControllerDependencies deps;
-        deps.wifiInfo = std::move(wifi);
-        deps.commandRunner = std::make_shared<NoCommands>();
-        deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
-        deps.nativeSpeedTestService = std::move(service);
-        HomeController controller(m_stats, std::make_shared<FailingDevicesDao>(m_db), m_scans, std::move(deps));
+        HomeController controller = m_stores->controller(std::move(wifi), [] { return QList<InterfaceAddress>{}; },
+                                                         std::move(service),
+                                                         std::make_shared<FailingDevicesDao>(m_stores->db));
         QSignalSpy changed(&controller, &HomeController::changed);
 
         bool reachedCaller = false;
@@ -222,7 +201,7 @@ private slots:
         QVERIFY(reachedCaller);
         QVERIFY(!controller.isScanning());
         QVERIFY(changed.count() >= 2); // start and end at least
-        QVERIFY(awaitTask(m_scans->getAll()).isEmpty());
+        QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
     }
 
     void speedTestWithoutTheLibraryEndsInErrorAndStoresNothing()
@@ -244,7 +223,7 @@ private slots:
         QVERIFY(at(2).error && at(2).error->contains(QLatin1String("netprobe")));
         QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(at(2)));
         QVERIFY(!controller.errorMessage()); // a failed test is a record, not a failure to start
-        QVERIFY(awaitTask(m_stats->latestStats()).isEmpty());
+        QVERIFY(awaitTask(m_stores->stats->latestStats()).isEmpty());
     }
 
     void speedHistoryKeepsTheNewestThirtyOldestFirst()
@@ -254,7 +233,7 @@ private slots:
             stat.date = QStringLiteral("2025-01-01T10:%1:00.000").arg(i, 2, 10, QLatin1Char('0'));
             stat.createdAt = stat.date;
             stat.downloadSpeed = i;
-            awaitTask(m_stats->insertStat(stat));
+            awaitTask(m_stores->stats->insertStat(stat));
         }
         HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
         awaitTask(controller.fetchLastActivities());
@@ -290,20 +269,11 @@ private:
         auto recording = std::make_unique<RecordingScanService>(unusedEndpoints());
         if (service)
             *service = recording.get();
-        HomeControllerDependencies deps;
-        deps.wifiInfo = std::move(wifi);
-        deps.commandRunner = std::make_shared<NoCommands>();
-        deps.interfaceAddresses = [interfaces] { return interfaces; };
-        deps.nativeSpeedTestService = std::move(recording);
-        return HomeController(m_stats, m_devices, m_scans, std::move(deps));
+        return m_stores->controller(std::move(wifi), [interfaces] { return interfaces; }, std::move(recording));
     }
 
-    QString m_originalDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<AppDatabase> m_db;
-    std::shared_ptr<NetworkStatsDao> m_stats;
-    std::shared_ptr<DevicesDao> m_devices;
-    std::shared_ptr<ScanHistoryDao> m_scans;
+    std::unique_ptr<WorkingDirectory> m_cwd;
+    std::unique_ptr<TestStores> m_stores;
 };
 
 QTEST_GUILESS_MAIN(TstHomeController)

@@ -2,12 +2,7 @@
 // nginx and full device scans, all through the home controller, with the UI thread's longest event
 // loop stall measured meanwhile. Everything runs inside the LAN's namespace; needs root.
 #include "build_config.h"
-#include "controllers/home_controller.h"
-#include "core/database/app_database.h"
-#include "core/database/daos/devices_dao.h"
-#include "core/database/daos/network_stats_dao.h"
-#include "core/database/daos/scan_history_dao.h"
-#include "../storage/await_task.h"
+#include "measurement_test_basics.h"
 #include "measurement_test_support.h"
 #include "test_lan.h"
 
@@ -28,14 +23,6 @@ QString sourceRoot()
     return QDir(QStringLiteral(LANORIX_SCRIPTS_DIR "/..")).absolutePath();
 }
 
-QList<SpeedStatus> records(const QSignalSpy &spy)
-{
-    QList<SpeedStatus> list;
-    for (const QList<QVariant> &args : spy)
-        list << args.at(0).value<SpeedStatus>();
-    return list;
-}
-
 } // namespace
 
 class TstMeasurementLan : public QObject
@@ -43,35 +30,23 @@ class TstMeasurementLan : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        m_originalDir = QDir::currentPath();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
         TESTLAN_REQUIRE();
         // The program's own rule finds our build's library below the source tree.
-        QVERIFY(QDir::setCurrent(sourceRoot()));
+        m_cwd = std::make_unique<WorkingDirectory>(sourceRoot());
+        QVERIFY(m_cwd->ok());
         QVERIFY2(QFileInfo::exists(QString::fromUtf8(BuildConfig::netprobeBuildTreePath)),
                  "the netprobe library is not built");
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db = awaitTask(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
-        m_stats = std::make_shared<NetworkStatsDao>(m_db);
-        m_devices = std::make_shared<DevicesDao>(m_db);
-        m_scans = std::make_shared<ScanHistoryDao>(m_db);
+        m_stores = std::make_unique<TestStores>();
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_originalDir);
-        m_stats.reset();
-        m_devices.reset();
-        m_scans.reset();
-        m_db.reset();
-        m_dir.reset();
+        m_cwd.reset();
+        m_stores.reset();
     }
 
     void speedTestAgainstTheLanServer()
@@ -87,8 +62,8 @@ private slots:
         const QString server = TestLan::hostAddress(30);
         auto service = std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{
             server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16});
-        HomeController controller = makeController(std::make_unique<TableWifiInfo>(), std::move(service),
-                                                   [] { return QList<InterfaceAddress>{}; });
+        HomeController controller = m_stores->controller(std::make_unique<TableWifiInfo>(),
+                                                         [] { return QList<InterfaceAddress>{}; }, std::move(service));
         QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
 
         StallMeter meter;
@@ -149,7 +124,7 @@ private slots:
         QCOMPARE(stored.ping, ping);
         QCOMPARE(stored.availabilityPercent, 100.0);
         QCOMPARE(stored.totalTrafficMb, 0.0);
-        QCOMPARE(awaitTask(m_stats->latestStats()).size(), 1);
+        QCOMPARE(awaitTask(m_stores->stats->latestStats()).size(), 1);
         QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(done));
 
         QFile log(lan.accessLogPath());
@@ -192,7 +167,7 @@ private slots:
             interfaces = systemInterfaceAddresses;
         }
         auto service = std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{});
-        HomeController controller = makeController(std::move(wifi), std::move(service), interfaces);
+        HomeController controller = m_stores->controller(std::move(wifi), interfaces, std::move(service));
         QList<double> progress;
         connect(&controller, &HomeController::changed, this, [&] {
             if (progress.isEmpty() || progress.last() != controller.scanProgress())
@@ -227,14 +202,14 @@ private slots:
         QCOMPARE(names, (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
 
         const QueryResult rows = awaitTask(
-            m_db->execute(QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
+            m_stores->db->execute(QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
         QCOMPARE(rows.rows.size(), hosts.size());
         for (qsizetype i = 0; i < rows.rows.size(); ++i) {
             QCOMPARE(rows.rows[i].value(QStringLiteral("ip_address")).toString(), expectedIps[i]);
             QCOMPARE(rows.rows[i].value(QStringLiteral("mac_address")).toString(), expectedMacs[i]);
             QCOMPARE(rows.rows[i].value(QStringLiteral("hostname")).toString(), names[i]);
         }
-        const QList<ScanHistory> scans = awaitTask(m_scans->getAll());
+        const QList<ScanHistory> scans = awaitTask(m_stores->scans->getAll());
         QCOMPARE(scans.size(), 1);
         QCOMPARE(scans[0].ips, expectedIps.join(QLatin1Char(',')));
         QTRY_COMPARE(controller.scanHistory().size(), 1);
@@ -245,23 +220,8 @@ private slots:
     }
 
 private:
-    HomeController makeController(std::unique_ptr<WifiInfo> wifi, std::unique_ptr<NativeSpeedTestService> service,
-                                  InterfaceAddressSource interfaces)
-    {
-        HomeControllerDependencies deps;
-        deps.wifiInfo = std::move(wifi);
-        deps.commandRunner = std::make_shared<NoCommands>();
-        deps.interfaceAddresses = std::move(interfaces);
-        deps.nativeSpeedTestService = std::move(service);
-        return HomeController(m_stats, m_devices, m_scans, std::move(deps));
-    }
-
-    QString m_originalDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<AppDatabase> m_db;
-    std::shared_ptr<NetworkStatsDao> m_stats;
-    std::shared_ptr<DevicesDao> m_devices;
-    std::shared_ptr<ScanHistoryDao> m_scans;
+    std::unique_ptr<WorkingDirectory> m_cwd;
+    std::unique_ptr<TestStores> m_stores;
 };
 
 QTEST_GUILESS_MAIN(TstMeasurementLan)

@@ -2,6 +2,7 @@
 // libraries that answer at once and touch no network.
 #include "build_config.h"
 #include "core/native/native_functions.h"
+#include "measurement_test_basics.h"
 #include "services/native_speed_test_service.h"
 
 #include <QCoroTask>
@@ -38,14 +39,6 @@ QStringList describe(const QList<SpeedStatus> &records)
     return lines;
 }
 
-QList<SpeedStatus> records(const QSignalSpy &spy)
-{
-    QList<SpeedStatus> list;
-    for (const QList<QVariant> &args : spy)
-        list << args.at(0).value<SpeedStatus>();
-    return list;
-}
-
 // What the stand-in's five progress calls per phase and its results make the service publish.
 QList<SpeedStatus> expectedSuccess(double ping)
 {
@@ -76,22 +69,19 @@ class TstNativeBinding : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        m_originalDir = QDir::currentPath();
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
         m_workDir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_workDir->isValid());
-        QVERIFY(QDir::setCurrent(m_workDir->path()));
+        m_cwd = std::make_unique<WorkingDirectory>(m_workDir->path());
+        QVERIFY(m_cwd->ok());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_originalDir);
+        m_cwd.reset();
         m_workDir.reset();
     }
 
@@ -230,8 +220,8 @@ private:
         QVERIFY(QFile::copy(QStringLiteral(FAKE_TREE_LIBRARY), target));
     }
 
-    QString m_originalDir;
     std::unique_ptr<QTemporaryDir> m_workDir;
+    std::unique_ptr<WorkingDirectory> m_cwd;
 };
 
 QTEST_GUILESS_MAIN(TstNativeBinding)

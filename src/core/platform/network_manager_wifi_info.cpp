@@ -114,21 +114,23 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::activeWifiDevice()
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::deviceObject(QString propertyName, QString interface)
+QCoro::Task<std::optional<QVariant>> NetworkManagerWifiInfo::linkedProperty(QString link, QString linkInterface,
+                                                                         QString targetInterface, QString name)
 {
     const auto device = co_await activeWifiDevice();
     if (!device)
         co_return std::nullopt;
-    const auto value = co_await property(*device, interface, propertyName);
-    co_return value ? objectPath(*value) : std::nullopt;
+    const auto linkValue = co_await property(*device, linkInterface, link);
+    const std::optional<QString> target = linkValue ? objectPath(*linkValue) : std::nullopt;
+    if (!target)
+        co_return std::nullopt;
+    co_return co_await property(*target, targetInterface, name);
 }
 
 QCoro::Task<std::optional<NetworkManagerWifiInfo::Ipv4Address>> NetworkManagerWifiInfo::firstIpv4Address()
 {
-    const auto config = co_await deviceObject(QStringLiteral("Ip4Config"), deviceInterface);
-    if (!config)
-        co_return std::nullopt;
-    const auto data = co_await property(*config, ip4ConfigInterface, QStringLiteral("AddressData"));
+    const auto data = co_await linkedProperty(QStringLiteral("Ip4Config"), deviceInterface, ip4ConfigInterface,
+                                              QStringLiteral("AddressData"));
     if (!data)
         co_return std::nullopt;
     for (const QVariantMap &entry : addressData(*data)) {
@@ -149,19 +151,15 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiIP()
 
 QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiGatewayIP()
 {
-    const auto config = co_await deviceObject(QStringLiteral("Ip4Config"), deviceInterface);
-    if (!config)
-        co_return std::nullopt;
-    const auto gateway = co_await property(*config, ip4ConfigInterface, QStringLiteral("Gateway"));
+    const auto gateway = co_await linkedProperty(QStringLiteral("Ip4Config"), deviceInterface, ip4ConfigInterface,
+                                                 QStringLiteral("Gateway"));
     co_return gateway ? nonEmpty(gateway->toString()) : std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiBSSID()
 {
-    const auto accessPoint = co_await deviceObject(QStringLiteral("ActiveAccessPoint"), wirelessInterface);
-    if (!accessPoint)
-        co_return std::nullopt;
-    const auto bssid = co_await property(*accessPoint, accessPointInterface, QStringLiteral("HwAddress"));
+    const auto bssid = co_await linkedProperty(QStringLiteral("ActiveAccessPoint"), wirelessInterface,
+                                               accessPointInterface, QStringLiteral("HwAddress"));
     co_return bssid ? nonEmpty(bssid->toString().toLower()) : std::nullopt;
 }
 
@@ -176,10 +174,8 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiBroadcast()
 
 QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiIPv6()
 {
-    const auto config = co_await deviceObject(QStringLiteral("Ip6Config"), deviceInterface);
-    if (!config)
-        co_return std::nullopt;
-    const auto data = co_await property(*config, ip6ConfigInterface, QStringLiteral("AddressData"));
+    const auto data = co_await linkedProperty(QStringLiteral("Ip6Config"), deviceInterface, ip6ConfigInterface,
+                                              QStringLiteral("AddressData"));
     if (!data)
         co_return std::nullopt;
     // A global address says more about the network than the link-local one every interface has.
@@ -199,10 +195,8 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiIPv6()
 
 QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiName()
 {
-    const auto accessPoint = co_await deviceObject(QStringLiteral("ActiveAccessPoint"), wirelessInterface);
-    if (!accessPoint)
-        co_return std::nullopt;
-    const auto ssid = co_await property(*accessPoint, accessPointInterface, QStringLiteral("Ssid"));
+    const auto ssid = co_await linkedProperty(QStringLiteral("ActiveAccessPoint"), wirelessInterface,
+                                              accessPointInterface, QStringLiteral("Ssid"));
     if (!ssid)
         co_return std::nullopt;
     co_return nonEmpty(QString::fromUtf8(ssid->toByteArray()));

@@ -32,7 +32,9 @@ private:
 
     QCoro::Task<std::optional<QVariant>> property(QString path, QString interface, QString name);
     QCoro::Task<std::optional<QString>> activeWifiDevice();
-    QCoro::Task<std::optional<QString>> deviceObject(QString property, QString interface);
+    // A property of the object the active Wi-Fi device links to (its IP configuration, its access point).
+    QCoro::Task<std::optional<QVariant>> linkedProperty(QString link, QString linkInterface, QString targetInterface,
+                                                        QString name);
     QCoro::Task<std::optional<Ipv4Address>> firstIpv4Address();
 
     QDBusConnection m_bus;
