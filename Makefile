@@ -23,8 +23,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Started from the source tree, so the program finds the native library of this build first.
 run: build
-	@if [ -x $(BUILD)/lanorix ]; then $(BUILD)/lanorix; else echo "The program is not built yet: only the library and its tests exist."; exit 1; fi
+	$(BUILD)/lanorix
 
 bench: build
 	scripts/run-bench $(BUILD)
