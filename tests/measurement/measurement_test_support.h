@@ -3,7 +3,7 @@
 // Pieces the home controller tests share: the stores over a history file of their own, a Wi-Fi
 // source and a command runner that answer from a table, a measurement service whose sweep is
 // recorded instead of run, and a stall meter for the UI thread's event loop.
-#include "../storage/await_task.h"
+#include "await_task.h"
 #include "controllers/home_controller.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"

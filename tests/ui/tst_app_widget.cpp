@@ -11,7 +11,7 @@
 #include "modules/onboarding/onboarding_page.h"
 #include "modules/onboarding/onboarding_pager.h"
 #include "private_home.h"
-#include "run_task.h"
+#include "await_task.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ BootstrapData start()
     env.credentialStore = [] { return std::make_unique<SharedStore>(); };
     env.backendEndpoint = QUrl(QStringLiteral("http://127.0.0.1:9/devices"));
     env.connectivityProbeHost = QStringLiteral("localhost");
-    return runTask(loadBootstrapData(env));
+    return awaitTask(loadBootstrapData(env));
 }
 
 } // namespace
@@ -153,7 +153,7 @@ private slots:
     void languageChangeReachesTheShownScreen()
     {
         BootstrapData data = started();
-        runTask(data.settingsController->completeOnboarding());
+        awaitTask(data.settingsController->completeOnboarding());
         AppWidget app(data);
         app.resize(1200, 800);
         app.show();

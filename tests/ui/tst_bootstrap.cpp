@@ -10,7 +10,7 @@
 #include "modules/splash/bootstrap_error_page.h"
 #include "modules/splash/splash_page.h"
 #include "private_home.h"
-#include "run_task.h"
+#include "await_task.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -118,7 +118,7 @@ private slots:
         };
         QString message;
         try {
-            runTask(loadBootstrapData(env));
+            awaitTask(loadBootstrapData(env));
         } catch (const Failure &e) {
             message = QString::fromUtf8(e.what());
         }
@@ -133,15 +133,15 @@ private slots:
             if (step == 5)
                 throw Failure("after the database");
         };
-        QVERIFY_THROWS_EXCEPTION(Failure, runTask(loadBootstrapData(failing)));
-        const std::shared_ptr<AppDatabase> first = runTask(AppDatabase::instance());
+        QVERIFY_THROWS_EXCEPTION(Failure, awaitTask(loadBootstrapData(failing)));
+        const std::shared_ptr<AppDatabase> first = awaitTask(AppDatabase::instance());
         QList<int> steps;
         BootstrapEnvironment env = testEnvironment();
         env.checkpoint = [&steps](int step, const BootstrapData &) { steps << step; };
-        const BootstrapData data = runTask(loadBootstrapData(env));
+        const BootstrapData data = awaitTask(loadBootstrapData(env));
         // The whole sequence ran again, in order, over the database that was already open.
         QCOMPARE(steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-        QCOMPARE(runTask(AppDatabase::instance()).get(), first.get());
+        QCOMPARE(awaitTask(AppDatabase::instance()).get(), first.get());
         QVERIFY(data.settingsController && data.devicesController && data.homeController &&
                 data.connectivityController);
         data.connectivityController->dispose();

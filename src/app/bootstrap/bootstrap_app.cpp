@@ -6,25 +6,11 @@
 #include "modules/splash/bootstrap_error_page.h"
 #include "modules/splash/splash_page.h"
 #include "shared/styles/theme.h"
+#include "shared/utils/failure_text.h"
 
 #include <QDebug>
 #include <QStackedLayout>
 #include <exception>
-
-namespace {
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-} // namespace
 
 BootstrapApp::BootstrapApp(Loader loader, QWidget *parent)
     : QWidget(parent), m_loader(loader ? std::move(loader) : Loader([] { return loadBootstrapData(); })),
