@@ -2,12 +2,18 @@
 # make run   - build and start the program
 # make bench - run the benchmarks against their peers and print the ratios
 # make asan / make tsan - the tests in a sanitizer build
+# make format - format the C and C++ sources with .clang-format (make format-check: only check)
 BUILD ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# ccache, when installed, makes rebuilds in several build folders cheap; the build never needs it.
+LAUNCHER := $(shell command -v ccache 2>/dev/null)
+ifneq ($(LAUNCHER),)
+LAUNCHER_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)
+endif
 
-.PHONY: all deps configure build test run bench asan tsan clean
+.PHONY: all deps configure build test run bench asan tsan format format-check clean
 
 all: build
 
@@ -15,7 +21,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANORIX_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANORIX_WERROR=ON $(LAUNCHER_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,6 +41,12 @@ asan:
 
 tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DLANORIX_SANITIZE=thread -DLANORIX_BUILD_BENCH=OFF"
+
+format:
+	scripts/format
+
+format-check:
+	scripts/format --check
 
 clean:
 	rm -rf build build-asan build-tsan

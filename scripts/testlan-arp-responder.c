@@ -27,7 +27,8 @@
 #define MAX_HOSTS 256
 #define MAX_PENDING 4096
 
-struct host {
+struct host
+{
     struct in_addr ip;
     unsigned char mac[6];
     int delay_ms;
@@ -35,7 +36,8 @@ struct host {
     int seen;
 };
 
-struct pending {
+struct pending
+{
     long long due_ms;
     int host;
     unsigned char to_mac[6];
@@ -43,7 +45,11 @@ struct pending {
 };
 
 static volatile sig_atomic_t stop_requested;
-static void on_signal(int sig) { (void)sig; stop_requested = 1; }
+static void on_signal(int sig)
+{
+    (void)sig;
+    stop_requested = 1;
+}
 
 static long long now_ms(void)
 {
@@ -135,8 +141,7 @@ int main(int argc, char **argv)
                         if (memcmp(arp->arp_tpa, &hosts[h].ip, 4) != 0)
                             continue;
                         /* Lossy: of every DROP+1 requests only the last is answered. */
-                        if (hosts[h].seen++ % (hosts[h].drop + 1) < hosts[h].drop ||
-                            npending >= MAX_PENDING)
+                        if (hosts[h].seen++ % (hosts[h].drop + 1) < hosts[h].drop || npending >= MAX_PENDING)
                             break;
                         struct pending *q = &pending[npending++];
                         q->due_ms = now_ms() + hosts[h].delay_ms;

@@ -8,13 +8,13 @@
  */
 
 #if defined(_WIN32)
-#  if defined(NETPROBE_BUILDING)
-#    define NETPROBE_API __declspec(dllexport)
-#  else
-#    define NETPROBE_API __declspec(dllimport)
-#  endif
+#if defined(NETPROBE_BUILDING)
+#define NETPROBE_API __declspec(dllexport)
 #else
-#  define NETPROBE_API __attribute__((visibility("default")))
+#define NETPROBE_API __declspec(dllimport)
+#endif
+#else
+#define NETPROBE_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

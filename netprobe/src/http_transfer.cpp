@@ -35,7 +35,8 @@ std::int64_t send_request(np::Socket socket, const char *text)
 bool send_download_request(np::Socket socket, const char *path, const char *host)
 {
     char request[kRequestBufferBytes];
-    std::snprintf(request, sizeof request, "GET %s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n", path, host);
+    std::snprintf(request, sizeof request, "GET %s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n", path,
+                  host);
     return send_request(socket, request) != -1;
 }
 
@@ -43,8 +44,8 @@ std::int64_t send_upload_request(np::Socket socket, const char *path, const char
 {
     char request[kRequestBufferBytes];
     std::snprintf(request, sizeof request,
-                  "POST %s HTTP/1.1\r\nHost: %s\r\nContent-Length: %lld\r\nConnection: close\r\n\r\n", path, host,
-                  static_cast<long long>(length));
+                  "POST %s HTTP/1.1\r\nHost: %s\r\nContent-Length: %lld\r\nConnection: close\r\n\r\n", path,
+                  host, static_cast<long long>(length));
     return send_request(socket, request);
 }
 
@@ -58,7 +59,8 @@ UploadTally::UploadTally(np::Socket socket) : m_socket(socket), m_baseline(np::a
 std::int64_t UploadTally::delivered()
 {
     const std::int64_t acknowledged = np::acknowledgedBytes(m_socket);
-    std::int64_t now = acknowledged >= 0 && m_baseline >= 0 ? acknowledged - m_baseline - m_request : m_accepted;
+    std::int64_t now =
+        acknowledged >= 0 && m_baseline >= 0 ? acknowledged - m_baseline - m_request : m_accepted;
     if (now > m_accepted)
         now = m_accepted; // the acknowledgement of our closing FIN
     if (now > m_delivered)

@@ -22,7 +22,8 @@ platform::Socket connect_to_host(const char *host, int port);
 
 bool send_download_request(platform::Socket socket, const char *path, const char *host);
 // Bytes of the request sent, or -1.
-std::int64_t send_upload_request(platform::Socket socket, const char *path, const char *host, std::int64_t length);
+std::int64_t send_upload_request(platform::Socket socket, const char *path, const char *host,
+                                 std::int64_t length);
 
 // Rate in Mbps, decimal.
 double megabits_per_second(std::int64_t bytes, double seconds);

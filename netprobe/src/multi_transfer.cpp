@@ -119,8 +119,8 @@ void upload_worker(void *argument)
     release_connection(slot);
 }
 
-double run_transfer(const char *host, int port, const char *path, int connections, transfer_progress_fn progress,
-                    np::ThreadMain worker)
+double run_transfer(const char *host, int port, const char *path, int connections,
+                    transfer_progress_fn progress, np::ThreadMain worker)
 {
     const int count = connections < 1 ? 1 : (connections > kMaxConnections ? kMaxConnections : connections);
     std::unique_ptr<transfer_slot[]> slots(new (std::nothrow) transfer_slot[count]);
@@ -179,14 +179,16 @@ double run_transfer(const char *host, int port, const char *path, int connection
 
 } // namespace
 
-extern "C" NETPROBE_API double perform_multithreaded_download_test(const char *host, int port, const char *path,
-                                                                   int connections, transfer_progress_fn progress)
+extern "C" NETPROBE_API double perform_multithreaded_download_test(const char *host, int port,
+                                                                   const char *path, int connections,
+                                                                   transfer_progress_fn progress)
 {
     return run_transfer(host, port, path, connections, progress, download_worker);
 }
 
 extern "C" NETPROBE_API double perform_multithreaded_upload_test(const char *host, int port, const char *path,
-                                                                 int connections, transfer_progress_fn progress)
+                                                                 int connections,
+                                                                 transfer_progress_fn progress)
 {
     return run_transfer(host, port, path, connections, progress, upload_worker);
 }

@@ -35,8 +35,8 @@ void arp_worker(void *argument)
         return;
     *probe->found = 1;
     if (length == 6)
-        std::snprintf(probe->mac, sizeof probe->mac, "%02X:%02X:%02X:%02X:%02X:%02X", hardware[0], hardware[1],
-                      hardware[2], hardware[3], hardware[4], hardware[5]);
+        std::snprintf(probe->mac, sizeof probe->mac, "%02X:%02X:%02X:%02X:%02X:%02X", hardware[0],
+                      hardware[1], hardware[2], hardware[3], hardware[4], hardware[5]);
 }
 
 // Probes hosts [start, end) in parallel and copies the MACs of those that answered.
@@ -97,8 +97,8 @@ extern "C" NETPROBE_API const char *native_scan_subnet(const char *base, sweep_p
         if (!found[n])
             continue;
         char entry[128];
-        const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}", separator,
-                                         baseText, n, macs[n]);
+        const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}",
+                                         separator, baseText, n, macs[n]);
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof entry ||
             used + static_cast<std::size_t>(length) + 2 > kResultSize)
             break;

@@ -7,8 +7,7 @@
 
 #include <exception>
 
-DevicesController::DevicesController(DevicesApi api, QObject *parent)
-    : QObject(parent), m_api(std::move(api))
+DevicesController::DevicesController(DevicesApi api, QObject *parent) : QObject(parent), m_api(std::move(api))
 {
 }
 

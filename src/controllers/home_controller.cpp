@@ -26,17 +26,20 @@ void logFailure(const QString &message)
 
 } // namespace
 
-HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
+HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao,
+                               std::shared_ptr<DevicesDao> devicesDao,
                                std::shared_ptr<ScanHistoryDao> scanHistoryDao, QObject *parent)
     : HomeController(std::move(statsDao), std::move(devicesDao), std::move(scanHistoryDao), {}, parent)
 {
 }
 
-HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
+HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao,
+                               std::shared_ptr<DevicesDao> devicesDao,
                                std::shared_ptr<ScanHistoryDao> scanHistoryDao,
                                HomeControllerDependencies dependencies, QObject *parent)
     : QObject(parent), m_statsDao(std::move(statsDao)), m_devicesDao(std::move(devicesDao)),
-      m_scanHistoryDao(std::move(scanHistoryDao)), m_mobileSpeedTestService(std::make_unique<MobileSpeedTestService>()),
+      m_scanHistoryDao(std::move(scanHistoryDao)),
+      m_mobileSpeedTestService(std::make_unique<MobileSpeedTestService>()),
       m_nativeSpeedTestService(std::move(dependencies.nativeSpeedTestService)),
       m_wifiInfo(std::move(dependencies.wifiInfo)), m_commandRunner(std::move(dependencies.commandRunner)),
       m_interfaceAddresses(std::move(dependencies.interfaceAddresses))
@@ -159,7 +162,8 @@ QCoro::Task<std::optional<QString>> HomeController::_getWindowsGatewayIP()
     co_return std::nullopt;
 }
 
-QString HomeController::_getDeviceName(const QString &ip, const QString &, const std::optional<QString> &gatewayIp)
+QString HomeController::_getDeviceName(const QString &ip, const QString &,
+                                       const std::optional<QString> &gatewayIp)
 {
     // The PC itself is not named: only the gateway gets a name.
     return gatewayIp && ip == *gatewayIp ? QStringLiteral("Roteador") : QString();
@@ -171,12 +175,13 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
     const QString base = localIp.left(localIp.lastIndexOf(QLatin1Char('.')));
     // The task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
     // expression twice.
-    QCoro::Task<QList<SubnetDevice>> sweep = m_nativeSpeedTestService->scanSubnet(base, [self](double fraction) {
-        if (!self)
-            return;
-        self->m_scanProgress = fraction;
-        self->notify();
-    });
+    QCoro::Task<QList<SubnetDevice>> sweep =
+        m_nativeSpeedTestService->scanSubnet(base, [self](double fraction) {
+            if (!self)
+                return;
+            self->m_scanProgress = fraction;
+            self->notify();
+        });
     const QList<SubnetDevice> found = co_await sweep;
     if (!self)
         co_return;
@@ -229,16 +234,16 @@ void HomeController::_subscribeToNativeSpeedEvents()
 {
     disconnect(m_speedSubscription);
     // The service's stream carries records only; its failures arrive as "error" records.
-    m_speedSubscription = connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::speedUpdates, this,
-                                  [this](const SpeedStatus &status) {
-                                      m_speedStatus = status;
-                                      notify();
-                                      if (status.status == QLatin1String("done"))
-                                          _saveSpeedTestResult(status);
-                                      if (status.status == QLatin1String("done")
-                                          || status.status == QLatin1String("error"))
-                                          disconnect(m_speedSubscription);
-                                  });
+    m_speedSubscription =
+        connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::speedUpdates, this,
+                [this](const SpeedStatus &status) {
+                    m_speedStatus = status;
+                    notify();
+                    if (status.status == QLatin1String("done"))
+                        _saveSpeedTestResult(status);
+                    if (status.status == QLatin1String("done") || status.status == QLatin1String("error"))
+                        disconnect(m_speedSubscription);
+                });
 }
 
 QCoro::Task<> HomeController::_saveSpeedTestResult(SpeedStatus status)

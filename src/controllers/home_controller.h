@@ -27,9 +27,9 @@ class ScanHistoryDao;
 // the real ones; tests hand in their own.
 struct HomeControllerDependencies
 {
-    std::unique_ptr<WifiInfo> wifiInfo;                              // createPlatformWifiInfo()
-    std::shared_ptr<CommandRunner> commandRunner;                    // ProcessCommandRunner
-    InterfaceAddressSource interfaceAddresses;                       // systemInterfaceAddresses
+    std::unique_ptr<WifiInfo> wifiInfo;                             // createPlatformWifiInfo()
+    std::shared_ptr<CommandRunner> commandRunner;                   // ProcessCommandRunner
+    InterfaceAddressSource interfaceAddresses;                      // systemInterfaceAddresses
     std::unique_ptr<NativeSpeedTestService> nativeSpeedTestService; // the build settings' endpoints
 };
 
@@ -93,7 +93,8 @@ signals:
 protected:
     QCoro::Task<> _discoverDevices(QString localIp, std::optional<QString> gatewayIp);
     QCoro::Task<std::optional<QString>> _getWindowsGatewayIP();
-    static QString _getDeviceName(const QString &ip, const QString &localIp, const std::optional<QString> &gatewayIp);
+    static QString _getDeviceName(const QString &ip, const QString &localIp,
+                                  const std::optional<QString> &gatewayIp);
     void _subscribeToNativeSpeedEvents();
     QCoro::Task<> _saveSpeedTestResult(SpeedStatus status);
 

@@ -5,7 +5,8 @@
 
 #include <exception>
 
-MoreInformationController::MoreInformationController(std::shared_ptr<NetworkInfoDataSource> source, QObject *parent)
+MoreInformationController::MoreInformationController(std::shared_ptr<NetworkInfoDataSource> source,
+                                                     QObject *parent)
     : QObject(parent), m_source(std::move(source))
 {
 }

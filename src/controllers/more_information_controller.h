@@ -16,7 +16,8 @@ class MoreInformationController : public QObject
     Q_OBJECT
 
 public:
-    explicit MoreInformationController(std::shared_ptr<NetworkInfoDataSource> source, QObject *parent = nullptr);
+    explicit MoreInformationController(std::shared_ptr<NetworkInfoDataSource> source,
+                                       QObject *parent = nullptr);
 
     const std::optional<NetworkData> &networkData() const { return m_networkData; }
     bool isLoading() const { return m_isLoading; }

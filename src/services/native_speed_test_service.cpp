@@ -78,12 +78,14 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         m_phase = Phase::Download;
         _emitStatus(statusRunning, phaseDownload, 0, 0, 0, m_ping);
 
-        ThroughputRequest request{m_endpoints.speedTestHost, m_endpoints.speedTestPort, m_endpoints.downloadPath,
-                                  m_endpoints.connections, m_progressCallback.address()};
+        ThroughputRequest request{m_endpoints.speedTestHost, m_endpoints.speedTestPort,
+                                  m_endpoints.downloadPath, m_endpoints.connections,
+                                  m_progressCallback.address()};
         m_transferInFlight = true;
         // Each task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
         // expression twice.
-        QCoro::Task<double> downloadTest = runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+        QCoro::Task<double> downloadTest =
+            runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
         const double download = co_await downloadTest;
         if (!self)
             co_return;
@@ -101,7 +103,8 @@ QCoro::Task<> NativeSpeedTestService::startTest()
 
         request.path = m_endpoints.uploadPath;
         m_transferInFlight = true;
-        QCoro::Task<double> uploadTest = runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+        QCoro::Task<double> uploadTest =
+            runOnWorker([request] { return _runMultithreadedUploadTest(request); });
         const double upload = co_await uploadTest;
         if (!self)
             co_return;
@@ -156,7 +159,8 @@ QCoro::Task<double> NativeSpeedTestService::_measurePing()
 }
 
 void NativeSpeedTestService::_emitStatus(const QString &status, const QString &phase, double progress,
-                                         double download, double upload, double ping, std::optional<QString> error)
+                                         double download, double upload, double ping,
+                                         std::optional<QString> error)
 {
     if (m_disposed)
         return;

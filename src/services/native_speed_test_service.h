@@ -70,8 +70,8 @@ protected:
     void _onSpeedUpdate(double rate, double fraction);
     // The latency in ms, or 0 when it could not be measured.
     QCoro::Task<double> _measurePing();
-    void _emitStatus(const QString &status, const QString &phase, double progress, double download, double upload,
-                     double ping, std::optional<QString> error = std::nullopt);
+    void _emitStatus(const QString &status, const QString &phase, double progress, double download,
+                     double upload, double ping, std::optional<QString> error = std::nullopt);
 
 private:
     SpeedTestEndpoints m_endpoints;

@@ -47,7 +47,8 @@ UpdateService::UpdateService(QUrl feedUrl, QString runningVersion)
 {
 }
 
-QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool automaticUpdates, bool forceCheck)
+QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool automaticUpdates,
+                                                                         bool forceCheck)
 {
     if (!automaticUpdates && !forceCheck) {
         log(QStringLiteral("Update check disabled by user."));

@@ -51,7 +51,9 @@ public:
             throw std::runtime_error("boom");
         QList<NetworkInterfaceEntry> result;
         for (NetworkInterfaceEntry entry : interfaces) {
-            entry.addresses.removeIf([&](const NetworkAddressEntry &a) { return a.loopback || (a.linkLocal && !includeLinkLocal); });
+            entry.addresses.removeIf([&](const NetworkAddressEntry &a) {
+                return a.loopback || (a.linkLocal && !includeLinkLocal);
+            });
             if (!entry.addresses.isEmpty())
                 result.append(entry);
         }

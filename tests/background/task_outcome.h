@@ -8,15 +8,13 @@
 #include <optional>
 
 // What a task ended with: its value or its exception, for tests whose cases expect either.
-template<typename T>
-struct TaskOutcome
+template <typename T> struct TaskOutcome
 {
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template<typename T>
-TaskOutcome<T> waitForOutcome(QCoro::Task<T> task)
+template <typename T> TaskOutcome<T> waitForOutcome(QCoro::Task<T> task)
 {
     TaskOutcome<T> outcome;
     try {

@@ -66,26 +66,34 @@ private slots:
         QTest::addColumn<int>("expectedObjects");
 
         QTest::newRow("403") << 403 << QByteArray("application/json") << QByteArray(R"({"detail":"x"})")
-                             << QStringLiteral("permission:") + BackendPermissionException::defaultMessage() << 0;
-        QTest::newRow("500 detail") << 500 << QByteArray("application/json") << QByteArray(R"({"detail":"boom"})")
-                                    << QStringLiteral("api:ApiException(statusCode: 500, message: boom)") << 0;
+                             << QStringLiteral("permission:") + BackendPermissionException::defaultMessage()
+                             << 0;
+        QTest::newRow("500 detail") << 500 << QByteArray("application/json")
+                                    << QByteArray(R"({"detail":"boom"})")
+                                    << QStringLiteral("api:ApiException(statusCode: 500, message: boom)")
+                                    << 0;
         QTest::newRow("500 detail in declared latin-1")
-            << 500 << QByteArray("application/json; charset=iso-8859-1") << QByteArray("{\"detail\":\"falha na a\xe7\xe3o\"}")
+            << 500 << QByteArray("application/json; charset=iso-8859-1")
+            << QByteArray("{\"detail\":\"falha na a\xe7\xe3o\"}")
             << QStringLiteral("api:ApiException(statusCode: 500, message: falha na ação)") << 0;
-        QTest::newRow("500 empty detail") << 500 << QByteArray("application/json") << QByteArray(R"({"detail":""})")
-                                          << QStringLiteral("api:ApiException(statusCode: 500)") << 0;
+        QTest::newRow("500 empty detail")
+            << 500 << QByteArray("application/json") << QByteArray(R"({"detail":""})")
+            << QStringLiteral("api:ApiException(statusCode: 500)") << 0;
         QTest::newRow("500 empty body") << 500 << QByteArray() << QByteArray()
                                         << QStringLiteral("api:ApiException(statusCode: 500)") << 0;
         QTest::newRow("500 not json") << 500 << QByteArray("text/html") << QByteArray("<h1>oops</h1>")
                                       << QStringLiteral("api:ApiException(statusCode: 500)") << 0;
-        QTest::newRow("200 object") << 200 << QByteArray("application/json") << QByteArray(R"({"devices":[]})")
-                                    << QStringLiteral("api:ApiException(statusCode: 200, message: Resposta inesperada do servidor.)")
-                                    << 0;
+        QTest::newRow("200 object")
+            << 200 << QByteArray("application/json") << QByteArray(R"({"devices":[]})")
+            << QStringLiteral("api:ApiException(statusCode: 200, message: Resposta inesperada do servidor.)")
+            << 0;
         QTest::newRow("200 not json") << 200 << QByteArray("application/json") << QByteArray("[1,")
                                       << QStringLiteral("transport:") << 0;
-        QTest::newRow("200 mixed array") << 200 << QByteArray("application/json")
-                                         << QByteArray(R"([1, {"ip":"192.168.0.9"}, "x", null, [2]])") << QString() << 1;
-        QTest::newRow("201 empty array") << 201 << QByteArray("application/json") << QByteArray("[]") << QString() << 0;
+        QTest::newRow("200 mixed array")
+            << 200 << QByteArray("application/json")
+            << QByteArray(R"([1, {"ip":"192.168.0.9"}, "x", null, [2]])") << QString() << 1;
+        QTest::newRow("201 empty array")
+            << 201 << QByteArray("application/json") << QByteArray("[]") << QString() << 0;
     }
 
     void answers()
@@ -106,10 +114,12 @@ private slots:
             QVERIFY(!outcome.error);
             QCOMPARE(outcome.value->size(), expectedObjects);
             if (expectedObjects == 1)
-                QCOMPARE(outcome.value->first().value(QStringLiteral("ip")).toString(), QStringLiteral("192.168.0.9"));
+                QCOMPARE(outcome.value->first().value(QStringLiteral("ip")).toString(),
+                         QStringLiteral("192.168.0.9"));
         } else {
             QVERIFY(outcome.error);
-            QVERIFY2(exceptionText(outcome.error).startsWith(expectedError), qPrintable(exceptionText(outcome.error)));
+            QVERIFY2(exceptionText(outcome.error).startsWith(expectedError),
+                     qPrintable(exceptionText(outcome.error)));
         }
         // One plain GET of the path.
         QCOMPARE(server.requests().size(), 1);
@@ -118,9 +128,10 @@ private slots:
 
     void permissionMessageIsExact()
     {
-        const QString expected = QString::fromUtf8("Permissão insuficiente para escanear a rede.\nNo Linux, execute:\n"
-                                                   " sudo setcap cap_net_raw,cap_net_admin=eip backend/backend_app\n"
-                                                   "No Windows, execute o app como Administrador.");
+        const QString expected =
+            QString::fromUtf8("Permissão insuficiente para escanear a rede.\nNo Linux, execute:\n"
+                              " sudo setcap cap_net_raw,cap_net_admin=eip backend/backend_app\n"
+                              "No Windows, execute o app como Administrador.");
         QCOMPARE(BackendPermissionException().toString(), expected);
         QCOMPARE(QString::fromUtf8(BackendPermissionException().what()), expected);
     }
@@ -135,7 +146,8 @@ private slots:
 
         DevicesController controller(DevicesApi(ApiClient(std::make_shared<BackendService>(url))));
         QSignalSpy spy(&controller, &DevicesController::changed);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error fetching devices: .*refused")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Error fetching devices: .*refused")));
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(controller.fetchDevices());
@@ -149,8 +161,8 @@ private slots:
         TestHttpServer server;
         server.setSilent(true);
         QVERIFY(server.listenOnLoopback());
-        DevicesController controller(DevicesApi(
-            ApiClient(std::make_shared<BackendService>(devicesUrl(server.serverPort()), std::chrono::milliseconds(300)))));
+        DevicesController controller(DevicesApi(ApiClient(std::make_shared<BackendService>(
+            devicesUrl(server.serverPort()), std::chrono::milliseconds(300)))));
         QSignalSpy spy(&controller, &DevicesController::changed);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error fetching devices: ")));
         QCoro::waitFor(controller.fetchDevices());
@@ -163,9 +175,11 @@ private slots:
         TestHttpServer server;
         server.setResponse({403, "application/json", "{}"});
         QVERIFY(server.listenOnLoopback());
-        DevicesController controller(DevicesApi(ApiClient(std::make_shared<BackendService>(devicesUrl(server.serverPort())))));
+        DevicesController controller(
+            DevicesApi(ApiClient(std::make_shared<BackendService>(devicesUrl(server.serverPort())))));
         QSignalSpy spy(&controller, &DevicesController::changed);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error fetching devices: Permissão insuficiente")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+                                             "^Error fetching devices: Permissão insuficiente")));
         QCoro::waitFor(controller.fetchDevices());
         QCOMPARE(spy.size(), 2);
     }

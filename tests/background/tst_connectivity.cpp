@@ -68,13 +68,15 @@ int runInOwnNamespace(int argc, char **argv)
     const QString name = kNamePrefix + QString::number(QCoreApplication::applicationPid());
     const QString etc = QStringLiteral("/etc/netns/") + name;
     int code = 1;
-    if (runIp({QStringLiteral("netns"), QStringLiteral("add"), name})
-        && runIp({QStringLiteral("-n"), name, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
-                  QStringLiteral("up")})
-        && QDir().mkpath(etc)
-        && writeFile(etc + QStringLiteral("/hosts"), "127.0.0.1 localhost\n198.18.0.7 " + kKnownHost.toUtf8() + "\n")
-        && writeFile(etc + QStringLiteral("/resolv.conf"), "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n")
-        && writeFile(etc + QStringLiteral("/nsswitch.conf"), "hosts: files dns\n")) {
+    if (runIp({QStringLiteral("netns"), QStringLiteral("add"), name}) &&
+        runIp({QStringLiteral("-n"), name, QStringLiteral("link"), QStringLiteral("set"),
+               QStringLiteral("lo"), QStringLiteral("up")}) &&
+        QDir().mkpath(etc) &&
+        writeFile(etc + QStringLiteral("/hosts"),
+                  "127.0.0.1 localhost\n198.18.0.7 " + kKnownHost.toUtf8() + "\n") &&
+        writeFile(etc + QStringLiteral("/resolv.conf"),
+                  "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n") &&
+        writeFile(etc + QStringLiteral("/nsswitch.conf"), "hosts: files dns\n")) {
         QStringList arguments{QStringLiteral("netns"), QStringLiteral("exec"), name,
                               QCoreApplication::applicationFilePath()};
         for (int i = 1; i < argc; ++i)

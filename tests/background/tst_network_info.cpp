@@ -16,7 +16,8 @@ namespace {
 
 const QString kNetsh = QStringLiteral("netsh|wlan|show|interfaces");
 const QString kCmd = QStringLiteral("cmd|/c|netsh|wlan|show|interfaces");
-const QString kPowershell = QStringLiteral("powershell|-Command|Get-NetConnectionProfile | Select-Object -ExpandProperty Name");
+const QString kPowershell =
+    QStringLiteral("powershell|-Command|Get-NetConnectionProfile | Select-Object -ExpandProperty Name");
 const QString kArp = QStringLiteral("arp|-a");
 const QString kNmcliWifi = QStringLiteral("nmcli|-t|-f|ACTIVE,SSID,BSSID|dev|wifi|list|--rescan|no");
 const QString kNmcliConnections = QStringLiteral("nmcli|-t|-f|NAME,TYPE|connection|show|--active");
@@ -58,7 +59,8 @@ struct Setup
     std::shared_ptr<NetworkInfoDataSourceImpl> source(Tools tools, const QString &neighbourTable = QString())
     {
         NetworkInfoDataSourceImpl::Sources sources{wifi, interfaces, commands, tools, QString()};
-        sources.neighbourTablePath = neighbourTable.isEmpty() ? fixturePath(QStringLiteral("absent")) : neighbourTable;
+        sources.neighbourTablePath =
+            neighbourTable.isEmpty() ? fixturePath(QStringLiteral("absent")) : neighbourTable;
         return std::make_shared<NetworkInfoDataSourceImpl>(sources);
     }
 
@@ -71,8 +73,9 @@ struct Setup
 // A Wi-Fi connection the component reports completely: nothing needs repairing.
 NetworkData completeWifi()
 {
-    return {QStringLiteral("192.168.0.23"), QStringLiteral("192.168.0.1"), QStringLiteral("3c:84:6a:12:34:56"),
-            QStringLiteral("192.168.0.255"), QStringLiteral("2804:14c::23"), QStringLiteral("Casa"),
+    return {QStringLiteral("192.168.0.23"),      QStringLiteral("192.168.0.1"),
+            QStringLiteral("3c:84:6a:12:34:56"), QStringLiteral("192.168.0.255"),
+            QStringLiteral("2804:14c::23"),      QStringLiteral("Casa"),
             QStringLiteral("255.255.255.0")};
 }
 
@@ -95,12 +98,16 @@ private slots:
         QTest::addColumn<Opt>("profile");
 
         QTest::newRow("english") << "netsh_en.txt" << Opt(QStringLiteral("Home Office 5G"))
-                                 << Opt(QStringLiteral("3c:84:6a:12:34:56")) << Opt(QStringLiteral("Home Office 5G"));
+                                 << Opt(QStringLiteral("3c:84:6a:12:34:56"))
+                                 << Opt(QStringLiteral("Home Office 5G"));
         QTest::newRow("portuguese") << "netsh_pt.txt" << Opt(QString::fromUtf8("Casa da Vó"))
-                                    << Opt(QStringLiteral("c8:3a:35:0a:1b:2c")) << Opt(QString::fromUtf8("Casa da Vó"));
-        QTest::newRow("spanish") << "netsh_es.txt" << Opt(QStringLiteral("MiRed_2.4")) << Opt(QStringLiteral("f4:f2:6d:aa:bb:cc"))
+                                    << Opt(QStringLiteral("c8:3a:35:0a:1b:2c"))
+                                    << Opt(QString::fromUtf8("Casa da Vó"));
+        QTest::newRow("spanish") << "netsh_es.txt" << Opt(QStringLiteral("MiRed_2.4"))
+                                 << Opt(QStringLiteral("f4:f2:6d:aa:bb:cc"))
                                  << Opt(QStringLiteral("MiRed_2.4"));
-        QTest::newRow("profile only") << "netsh_pt_profile_only.txt" << Opt() << Opt() << Opt(QStringLiteral("Escritorio"));
+        QTest::newRow("profile only")
+            << "netsh_pt_profile_only.txt" << Opt() << Opt() << Opt(QStringLiteral("Escritorio"));
         QTest::newRow("disconnected") << "netsh_en_disconnected.txt" << Opt() << Opt() << Opt();
     }
 
@@ -124,8 +131,10 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<Opt>("ssid");
 
-        QTest::newRow("crlf") << "  SSID : Casa\r\n  BSSID : aa:bb:cc:dd:ee:ff\r\n" << Opt(QStringLiteral("Casa"));
-        QTest::newRow("lone cr") << "  SSID : Casa\r  BSSID : aa:bb:cc:dd:ee:ff\r" << Opt(QStringLiteral("Casa"));
+        QTest::newRow("crlf") << "  SSID : Casa\r\n  BSSID : aa:bb:cc:dd:ee:ff\r\n"
+                              << Opt(QStringLiteral("Casa"));
+        QTest::newRow("lone cr") << "  SSID : Casa\r  BSSID : aa:bb:cc:dd:ee:ff\r"
+                                 << Opt(QStringLiteral("Casa"));
         QTest::newRow("cr inside the value") << "  SSID : Ca\rsa\r\n" << Opt(QStringLiteral("Ca"));
         QTest::newRow("empty value continues") << "  SSID :\r\n  Casa\r\n" << Opt(QStringLiteral("Casa"));
         QTest::newRow("no line end") << "SSID: Casa" << Opt(QStringLiteral("Casa"));
@@ -162,15 +171,22 @@ private slots:
         QTest::addColumn<Opt>("mac");
 
         const Opt gatewayMac(QStringLiteral("a4:2b:b0:11:22:33"));
-        QTest::newRow("arp dashed") << "arp" << fixture(QStringLiteral("arp_a.txt")) << "192.168.0.1" << gatewayMac;
-        QTest::newRow("arp not a prefix of .10") << "arp" << QStringLiteral("  192.168.0.10   10-20-30-40-50-60   dynamic\r\n")
-                                                 << "192.168.0.1" << Opt();
-        QTest::newRow("arp dots escaped") << "arp" << QStringLiteral("  192x168x0x1   10-20-30-40-50-60   dynamic\r\n")
-                                          << "192.168.0.1" << Opt();
-        QTest::newRow("ip neigh") << "neigh" << fixture(QStringLiteral("ip_neigh.txt")) << "192.168.0.1" << gatewayMac;
-        QTest::newRow("ip neigh failed") << "neigh" << fixture(QStringLiteral("ip_neigh_failed.txt")) << "192.168.0.1" << Opt();
-        QTest::newRow("proc arp") << "proc" << fixture(QStringLiteral("proc_net_arp.txt")) << "192.168.0.1" << gatewayMac;
-        QTest::newRow("proc arp incomplete") << "proc" << fixture(QStringLiteral("proc_net_arp.txt")) << "192.168.0.10" << Opt();
+        QTest::newRow("arp dashed") << "arp" << fixture(QStringLiteral("arp_a.txt")) << "192.168.0.1"
+                                    << gatewayMac;
+        QTest::newRow("arp not a prefix of .10")
+            << "arp" << QStringLiteral("  192.168.0.10   10-20-30-40-50-60   dynamic\r\n") << "192.168.0.1"
+            << Opt();
+        QTest::newRow("arp dots escaped")
+            << "arp" << QStringLiteral("  192x168x0x1   10-20-30-40-50-60   dynamic\r\n") << "192.168.0.1"
+            << Opt();
+        QTest::newRow("ip neigh") << "neigh" << fixture(QStringLiteral("ip_neigh.txt")) << "192.168.0.1"
+                                  << gatewayMac;
+        QTest::newRow("ip neigh failed")
+            << "neigh" << fixture(QStringLiteral("ip_neigh_failed.txt")) << "192.168.0.1" << Opt();
+        QTest::newRow("proc arp") << "proc" << fixture(QStringLiteral("proc_net_arp.txt")) << "192.168.0.1"
+                                  << gatewayMac;
+        QTest::newRow("proc arp incomplete")
+            << "proc" << fixture(QStringLiteral("proc_net_arp.txt")) << "192.168.0.10" << Opt();
     }
 
     void neighbourTables()
@@ -198,7 +214,8 @@ private slots:
                  Opt(QStringLiteral("Wired connection 1")));
         QCOMPARE(Parse::nmcliActiveConnectionName(QStringLiteral("lo:loopback\n")), Opt());
 
-        QCOMPARE(Parse::iwInterfaces(fixture(QStringLiteral("iw_dev.txt"))), QStringList{QStringLiteral("wlp2s0")});
+        QCOMPARE(Parse::iwInterfaces(fixture(QStringLiteral("iw_dev.txt"))),
+                 QStringList{QStringLiteral("wlp2s0")});
         const Parse::WirelessLink iw = Parse::iwLink(fixture(QStringLiteral("iw_link.txt")));
         QCOMPARE(iw.name, Opt(QStringLiteral("Casa Lab")));
         QCOMPARE(iw.bssid, Opt(QStringLiteral("a4:2b:b0:99:88:77")));
@@ -211,7 +228,8 @@ private slots:
     {
         Setup s;
         s.wifi->values = completeWifi();
-        s.interfaces->interfaces = {{QStringLiteral("eth0"), {v4(QStringLiteral("10.0.0.5")), v6(QStringLiteral("2001:db8::5"))}}};
+        s.interfaces->interfaces = {
+            {QStringLiteral("eth0"), {v4(QStringLiteral("10.0.0.5")), v6(QStringLiteral("2001:db8::5"))}}};
         QCOMPARE(s.collect(), completeWifi());
         QVERIFY(s.commands->calls.isEmpty());
     }
@@ -224,24 +242,29 @@ private slots:
         QTest::addColumn<Opt>("broadcast");
         QTest::addColumn<Opt>("mask");
 
-        QTest::newRow("cable only") << QStringList{QStringLiteral("10.0.0.5")} << Opt(QStringLiteral("10.0.0.5"))
-                                    << Opt(QStringLiteral("10.0.0.1")) << Opt(QStringLiteral("10.0.0.255"))
+        QTest::newRow("cable only") << QStringList{QStringLiteral("10.0.0.5")}
+                                    << Opt(QStringLiteral("10.0.0.5")) << Opt(QStringLiteral("10.0.0.1"))
+                                    << Opt(QStringLiteral("10.0.0.255"))
                                     << Opt(QStringLiteral("255.255.255.0"));
-        QTest::newRow("preferred later") << QStringList{QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20")}
-                                         << Opt(QStringLiteral("192.168.1.20")) << Opt(QStringLiteral("192.168.1.1"))
-                                         << Opt(QStringLiteral("192.168.1.255")) << Opt(QStringLiteral("255.255.255.0"));
-        QTest::newRow("last eligible") << QStringList{QStringLiteral("10.0.0.5"), QStringLiteral("172.16.0.9")}
-                                       << Opt(QStringLiteral("172.16.0.9")) << Opt(QStringLiteral("172.16.0.1"))
-                                       << Opt(QStringLiteral("172.16.0.255")) << Opt(QStringLiteral("255.255.255.0"));
-        QTest::newRow("preferred first stops") << QStringList{QStringLiteral("192.168.100.4"), QStringLiteral("10.0.0.5")}
-                                               << Opt(QStringLiteral("192.168.100.4")) << Opt(QStringLiteral("192.168.100.1"))
-                                               << Opt(QStringLiteral("192.168.100.255")) << Opt(QStringLiteral("255.255.255.0"));
-        QTest::newRow("host-only adapter alone")
-            << QStringList{QStringLiteral("192.168.56.1")} << Opt() << Opt(QStringLiteral("192.168.0.1")) << Opt() << Opt();
+        QTest::newRow("preferred later")
+            << QStringList{QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20")}
+            << Opt(QStringLiteral("192.168.1.20")) << Opt(QStringLiteral("192.168.1.1"))
+            << Opt(QStringLiteral("192.168.1.255")) << Opt(QStringLiteral("255.255.255.0"));
+        QTest::newRow("last eligible")
+            << QStringList{QStringLiteral("10.0.0.5"), QStringLiteral("172.16.0.9")}
+            << Opt(QStringLiteral("172.16.0.9")) << Opt(QStringLiteral("172.16.0.1"))
+            << Opt(QStringLiteral("172.16.0.255")) << Opt(QStringLiteral("255.255.255.0"));
+        QTest::newRow("preferred first stops")
+            << QStringList{QStringLiteral("192.168.100.4"), QStringLiteral("10.0.0.5")}
+            << Opt(QStringLiteral("192.168.100.4")) << Opt(QStringLiteral("192.168.100.1"))
+            << Opt(QStringLiteral("192.168.100.255")) << Opt(QStringLiteral("255.255.255.0"));
+        QTest::newRow("host-only adapter alone") << QStringList{QStringLiteral("192.168.56.1")} << Opt()
+                                                 << Opt(QStringLiteral("192.168.0.1")) << Opt() << Opt();
         QTest::newRow("link-local and ipv6 skipped")
-            << QStringList{QStringLiteral("169.254.3.4"), QStringLiteral("2001:db8::7"), QStringLiteral("10.1.2.3")}
-            << Opt(QStringLiteral("10.1.2.3")) << Opt(QStringLiteral("10.1.2.1")) << Opt(QStringLiteral("10.1.2.255"))
-            << Opt(QStringLiteral("255.255.255.0"));
+            << QStringList{QStringLiteral("169.254.3.4"), QStringLiteral("2001:db8::7"),
+                           QStringLiteral("10.1.2.3")}
+            << Opt(QStringLiteral("10.1.2.3")) << Opt(QStringLiteral("10.1.2.1"))
+            << Opt(QStringLiteral("10.1.2.255")) << Opt(QStringLiteral("255.255.255.0"));
     }
 
     void ipv4FromInterfaces()
@@ -273,18 +296,22 @@ private slots:
         QTest::addColumn<Opt>("ipv6");
 
         QTest::newRow("only link-local: first found")
-            << QList<QStringList>{{QStringLiteral("fe80::1")}, {QStringLiteral("fe80::2")}} << Opt() << Opt(QStringLiteral("fe80::1"));
+            << QList<QStringList>{{QStringLiteral("fe80::1")}, {QStringLiteral("fe80::2")}} << Opt()
+            << Opt(QStringLiteral("fe80::1"));
         QTest::newRow("global on a later interface wins")
-            << QList<QStringList>{{QStringLiteral("fe80::1")}, {QStringLiteral("2804:14c::9"), QStringLiteral("2804:14c::10")},
+            << QList<QStringList>{{QStringLiteral("fe80::1")},
+                                  {QStringLiteral("2804:14c::9"), QStringLiteral("2804:14c::10")},
                                   {QStringLiteral("2001:db8::3")}}
             << Opt() << Opt(QStringLiteral("2804:14c::9"));
         QTest::newRow("global before link-local in one interface")
-            << QList<QStringList>{{QStringLiteral("2001:db8::3"), QStringLiteral("fe80::1")}} << Opt() << Opt(QStringLiteral("2001:db8::3"));
+            << QList<QStringList>{{QStringLiteral("2001:db8::3"), QStringLiteral("fe80::1")}} << Opt()
+            << Opt(QStringLiteral("2001:db8::3"));
         QTest::newRow("loopback never") << QList<QStringList>{{QStringLiteral("::1")}} << Opt() << Opt();
-        QTest::newRow("empty from wifi is missing")
-            << QList<QStringList>{{QStringLiteral("fe80::1")}} << Opt(QString()) << Opt(QStringLiteral("fe80::1"));
-        QTest::newRow("wifi value kept") << QList<QStringList>{{QStringLiteral("2001:db8::3")}}
-                                         << Opt(QStringLiteral("2804:14c::23")) << Opt(QStringLiteral("2804:14c::23"));
+        QTest::newRow("empty from wifi is missing") << QList<QStringList>{{QStringLiteral("fe80::1")}}
+                                                    << Opt(QString()) << Opt(QStringLiteral("fe80::1"));
+        QTest::newRow("wifi value kept")
+            << QList<QStringList>{{QStringLiteral("2001:db8::3")}} << Opt(QStringLiteral("2804:14c::23"))
+            << Opt(QStringLiteral("2804:14c::23"));
     }
 
     void ipv6FromInterfaces()
@@ -317,32 +344,43 @@ private slots:
 
         const Opt ok(QStringLiteral("3c:84:6a:12:34:56"));
         const Opt gatewayMac(QStringLiteral("a4:2b:b0:11:22:33"));
-        QTest::newRow("complete: no commands") << Opt(QStringLiteral("Casa")) << ok << QList<QStringList>{} << QStringList{}
-                                               << Opt(QStringLiteral("Casa")) << ok;
+        QTest::newRow("complete: no commands") << Opt(QStringLiteral("Casa")) << ok << QList<QStringList>{}
+                                               << QStringList{} << Opt(QStringLiteral("Casa")) << ok;
         QTest::newRow("unknown name, any case")
-            << Opt(QStringLiteral("<UnKnown ssid>")) << ok << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_es.txt")}}
-            << QStringList{kNetsh} << Opt(QStringLiteral("MiRed_2.4")) << Opt(QStringLiteral("f4:f2:6d:aa:bb:cc"));
+            << Opt(QStringLiteral("<UnKnown ssid>")) << ok
+            << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_es.txt")}}
+            << QStringList{kNetsh} << Opt(QStringLiteral("MiRed_2.4"))
+            << Opt(QStringLiteral("f4:f2:6d:aa:bb:cc"));
         QTest::newRow("netsh fails, cmd answers")
-            << Opt() << Opt() << QList<QStringList>{{kNetsh, QStringLiteral("1"), QString()}, {kCmd, QStringLiteral("0"), QStringLiteral("@netsh_pt.txt")}}
-            << QStringList{kNetsh, kCmd} << Opt(QString::fromUtf8("Casa da Vó")) << Opt(QStringLiteral("c8:3a:35:0a:1b:2c"));
+            << Opt() << Opt()
+            << QList<QStringList>{{kNetsh, QStringLiteral("1"), QString()},
+                                  {kCmd, QStringLiteral("0"), QStringLiteral("@netsh_pt.txt")}}
+            << QStringList{kNetsh, kCmd} << Opt(QString::fromUtf8("Casa da Vó"))
+            << Opt(QStringLiteral("c8:3a:35:0a:1b:2c"));
         QTest::newRow("profile command prints a bare name")
             << Opt() << Opt(QStringLiteral("00:00:00:00:00:00"))
-            << QList<QStringList>{{kNetsh, QStringLiteral("1"), QString()}, {kCmd, QStringLiteral("1"), QString()},
-                                  {kPowershell, QStringLiteral("0"), QStringLiteral("Casa\r\n")}, {kArp, QStringLiteral("0"), QStringLiteral("@arp_a.txt")}}
+            << QList<QStringList>{{kNetsh, QStringLiteral("1"), QString()},
+                                  {kCmd, QStringLiteral("1"), QString()},
+                                  {kPowershell, QStringLiteral("0"), QStringLiteral("Casa\r\n")},
+                                  {kArp, QStringLiteral("0"), QStringLiteral("@arp_a.txt")}}
             << QStringList{kNetsh, kCmd, kPowershell, kArp} << Opt(QStringLiteral("Casa")) << gatewayMac;
         QTest::newRow("profile line when no SSID line")
-            << Opt() << ok << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_pt_profile_only.txt")}}
+            << Opt() << ok
+            << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_pt_profile_only.txt")}}
             << QStringList{kNetsh} << Opt(QStringLiteral("Escritorio")) << ok;
         QTest::newRow("profile line not used when a name is known")
-            << Opt(QStringLiteral("Casa")) << Opt() << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_pt_profile_only.txt")},
-                                                                          {kArp, QStringLiteral("0"), QStringLiteral("@arp_a.txt")}}
+            << Opt(QStringLiteral("Casa")) << Opt()
+            << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_pt_profile_only.txt")},
+                                  {kArp, QStringLiteral("0"), QStringLiteral("@arp_a.txt")}}
             << QStringList{kNetsh, kArp} << Opt(QStringLiteral("Casa")) << gatewayMac;
         QTest::newRow("zero bssid, arp gives the gateway's")
             << Opt(QStringLiteral("Casa")) << Opt(QStringLiteral("00:00:00:00:00:00"))
-            << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_en_disconnected.txt")}, {kArp, QStringLiteral("0"), QStringLiteral("@arp_a.txt")}}
+            << QList<QStringList>{{kNetsh, QStringLiteral("0"), QStringLiteral("@netsh_en_disconnected.txt")},
+                                  {kArp, QStringLiteral("0"), QStringLiteral("@arp_a.txt")}}
             << QStringList{kNetsh, kArp} << Opt(QStringLiteral("Casa")) << gatewayMac;
-        QTest::newRow("nothing can be started") << Opt() << Opt() << QList<QStringList>{}
-                                                << QStringList{kNetsh, kCmd, kPowershell, kArp} << Opt() << Opt();
+        QTest::newRow("nothing can be started")
+            << Opt() << Opt() << QList<QStringList>{} << QStringList{kNetsh, kCmd, kPowershell, kArp} << Opt()
+            << Opt();
     }
 
     void windowsCommands()
@@ -359,7 +397,8 @@ private slots:
         s.wifi->values.wifiName = wifiName;
         s.wifi->values.bssid = wifiBssid;
         for (const QStringList &answer : answers) {
-            const QString output = answer[2].startsWith(QLatin1Char('@')) ? fixture(answer[2].mid(1)) : answer[2];
+            const QString output =
+                answer[2].startsWith(QLatin1Char('@')) ? fixture(answer[2].mid(1)) : answer[2];
             s.commands->add(answer[0], answer[1].toInt(), output);
         }
         const NetworkData data = s.collect(Tools::Windows);
@@ -379,20 +418,25 @@ private slots:
 
         const Opt accessPoint(QStringLiteral("a4:2b:b0:99:88:77"));
         const Opt gatewayMac(QStringLiteral("a4:2b:b0:11:22:33"));
-        QTest::newRow("networkmanager") << QList<QStringList>{{kNmcliWifi, QStringLiteral("0"), QStringLiteral("@nmcli_wifi.txt")}} << false
-                                        << QStringList{kNmcliWifi} << Opt(QStringLiteral("Casa:Lab")) << accessPoint;
+        QTest::newRow("networkmanager")
+            << QList<QStringList>{{kNmcliWifi, QStringLiteral("0"), QStringLiteral("@nmcli_wifi.txt")}}
+            << false << QStringList{kNmcliWifi} << Opt(QStringLiteral("Casa:Lab")) << accessPoint;
         QTest::newRow("iw without networkmanager")
-            << QList<QStringList>{{kIwDev, QStringLiteral("0"), QStringLiteral("@iw_dev.txt")}, {kIwLink, QStringLiteral("0"), QStringLiteral("@iw_link.txt")}}
-            << false << QStringList{kNmcliWifi, kIwDev, kIwLink} << Opt(QStringLiteral("Casa Lab")) << accessPoint;
+            << QList<QStringList>{{kIwDev, QStringLiteral("0"), QStringLiteral("@iw_dev.txt")},
+                                  {kIwLink, QStringLiteral("0"), QStringLiteral("@iw_link.txt")}}
+            << false << QStringList{kNmcliWifi, kIwDev, kIwLink} << Opt(QStringLiteral("Casa Lab"))
+            << accessPoint;
         QTest::newRow("cable: connection name and neighbour")
-            << QList<QStringList>{{kNmcliWifi, QStringLiteral("0"), QStringLiteral("@nmcli_wifi_none_active.txt")},
-                                  {kNmcliConnections, QStringLiteral("0"), QStringLiteral("@nmcli_connections.txt")},
+            << QList<QStringList>{{kNmcliWifi, QStringLiteral("0"),
+                                   QStringLiteral("@nmcli_wifi_none_active.txt")},
+                                  {kNmcliConnections, QStringLiteral("0"),
+                                   QStringLiteral("@nmcli_connections.txt")},
                                   {kIpNeigh, QStringLiteral("0"), QStringLiteral("@ip_neigh.txt")}}
-            << false << QStringList{kNmcliWifi, kIwDev, kNmcliConnections, kIpNeigh} << Opt(QStringLiteral("Wired connection 1"))
-            << gatewayMac;
+            << false << QStringList{kNmcliWifi, kIwDev, kNmcliConnections, kIpNeigh}
+            << Opt(QStringLiteral("Wired connection 1")) << gatewayMac;
         QTest::newRow("neighbour entry failed: kernel table")
-            << QList<QStringList>{{kIpNeigh, QStringLiteral("0"), QStringLiteral("@ip_neigh_failed.txt")}} << true
-            << QStringList{kNmcliWifi, kIwDev, kNmcliConnections, kIpNeigh} << Opt() << gatewayMac;
+            << QList<QStringList>{{kIpNeigh, QStringLiteral("0"), QStringLiteral("@ip_neigh_failed.txt")}}
+            << true << QStringList{kNmcliWifi, kIwDev, kNmcliConnections, kIpNeigh} << Opt() << gatewayMac;
     }
 
     void linuxCommands()
@@ -408,8 +452,10 @@ private slots:
         s.wifi->values.wifiName.reset();
         s.wifi->values.bssid.reset();
         for (const QStringList &answer : answers)
-            s.commands->add(answer[0], answer[1].toInt(), answer[2].startsWith(QLatin1Char('@')) ? fixture(answer[2].mid(1)) : answer[2]);
-        const NetworkData data = s.collect(Tools::Linux, useProcArp ? fixturePath(QStringLiteral("proc_net_arp.txt")) : QString());
+            s.commands->add(answer[0], answer[1].toInt(),
+                            answer[2].startsWith(QLatin1Char('@')) ? fixture(answer[2].mid(1)) : answer[2]);
+        const NetworkData data =
+            s.collect(Tools::Linux, useProcArp ? fixturePath(QStringLiteral("proc_net_arp.txt")) : QString());
         QCOMPARE(s.commands->calls, expectedCalls);
         QCOMPARE(data.wifiName, name);
         QCOMPARE(data.bssid, bssid);
@@ -452,7 +498,8 @@ private slots:
             for (const NetworkAddressEntry &address : interface.addresses) {
                 ++plainCount;
                 QVERIFY2(!address.loopback && !address.linkLocal, qPrintable(address.text));
-                QVERIFY2(address.text != QLatin1String("127.0.0.1") && address.text != QLatin1String("::1"), qPrintable(address.text));
+                QVERIFY2(address.text != QLatin1String("127.0.0.1") && address.text != QLatin1String("::1"),
+                         qPrintable(address.text));
                 QVERIFY2(!address.text.contains(QLatin1Char('%')), qPrintable(address.text));
             }
         }
@@ -477,7 +524,8 @@ private slots:
         MoreInformationController controller(s.source(Tools::Windows));
         QSignalSpy spy(&controller, &MoreInformationController::changed);
         QList<bool> loading;
-        connect(&controller, &MoreInformationController::changed, this, [&] { loading.append(controller.isLoading()); });
+        connect(&controller, &MoreInformationController::changed, this,
+                [&] { loading.append(controller.isLoading()); });
         QCoro::waitFor(controller.loadNetworkInfo());
         QCOMPARE(loading, (QList<bool>{true, false}));
         QCOMPARE(controller.networkData(), std::optional<NetworkData>(completeWifi()));
@@ -492,12 +540,15 @@ private slots:
         QCoro::waitFor(controller.loadNetworkInfo());
 
         s.wifi->fail = true;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error loading network information: LOCATION_SERVICE_DISABLED")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(
+                            QStringLiteral("^Error loading network information: LOCATION_SERVICE_DISABLED")));
         QCoro::waitFor(controller.loadNetworkInfo());
         QVERIFY(!controller.isLoading());
         QVERIFY(controller.error().has_value());
         QVERIFY(controller.error()->contains(QStringLiteral("LOCATION_SERVICE_DISABLED")));
-        QCOMPARE(controller.networkData(), std::optional<NetworkData>(completeWifi())); // the earlier result stays
+        QCOMPARE(controller.networkData(),
+                 std::optional<NetworkData>(completeWifi())); // the earlier result stays
         QVERIFY(s.commands->calls.isEmpty());
     }
 

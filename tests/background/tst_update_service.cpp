@@ -68,15 +68,24 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("expected"); // 2: the comparison fails
 
-        QTest::newRow("numeric, not text") << "1.10.0" << "1.9.3" << 1;
-        QTest::newRow("shorter but higher") << "2" << "1.9.9" << 1;
-        QTest::newRow("missing parts are 0") << "1.0" << "1.0.0" << 0;
-        QTest::newRow("fourth part ignored") << "1.2.3.9" << "1.2.3" << 0;
-        QTest::newRow("lower") << "1.2" << "1.10" << -1;
-        QTest::newRow("pre-release suffix") << "1.2.3-beta" << "1.2.3" << 2;
-        QTest::newRow("build suffix") << "1.2.3+4" << "1.2.3" << 2;
-        QTest::newRow("fourth part still parsed") << "1.2.3.x" << "1.2.3" << 2;
-        QTest::newRow("empty") << "" << "1.0.0" << 2;
+        QTest::newRow("numeric, not text") << "1.10.0"
+                                           << "1.9.3" << 1;
+        QTest::newRow("shorter but higher") << "2"
+                                            << "1.9.9" << 1;
+        QTest::newRow("missing parts are 0") << "1.0"
+                                             << "1.0.0" << 0;
+        QTest::newRow("fourth part ignored") << "1.2.3.9"
+                                             << "1.2.3" << 0;
+        QTest::newRow("lower") << "1.2"
+                               << "1.10" << -1;
+        QTest::newRow("pre-release suffix") << "1.2.3-beta"
+                                            << "1.2.3" << 2;
+        QTest::newRow("build suffix") << "1.2.3+4"
+                                      << "1.2.3" << 2;
+        QTest::newRow("fourth part still parsed") << "1.2.3.x"
+                                                  << "1.2.3" << 2;
+        QTest::newRow("empty") << ""
+                               << "1.0.0" << 2;
     }
 
     void compareVersions()
@@ -99,33 +108,50 @@ private slots:
         QTest::addColumn<QString>("expectedVersion"); // empty: no update
         QTest::addColumn<QString>("expectedLog");     // empty: nothing logged
 
-        const QByteArray full = R"({"version":"1.10.0","build_number":42,"release_notes":{"en":"Faster","pt":"Mais rápido"},
+        const QByteArray full =
+            R"({"version":"1.10.0","build_number":42,"release_notes":{"en":"Faster","pt":"Mais rápido"},
                                     "force_update":false,"url":"https://example.test/d","release_date":"2026-12-01"})";
-        QTest::newRow("newer") << 200 << feed(full, R"([{"version":"1.9.3","build_number":41,"notes":{"en":"x"},"critical":true}])")
-                               << "1.10.0" << "";
-        QTest::newRow("equal") << 200 << feed(R"({"version":"1.9.3"})") << "" << "";
-        QTest::newRow("only three positions") << 200 << feed(R"({"version":"1.9.3.7"})") << "" << "";
-        QTest::newRow("older") << 200 << feed(R"({"version":"1.9.2"})") << "" << "";
-        QTest::newRow("nulls take defaults") << 200 << feed(R"({"version":"2.0.0","url":null})", "null") << "2.0.0" << "";
+        QTest::newRow("newer")
+            << 200
+            << feed(full, R"([{"version":"1.9.3","build_number":41,"notes":{"en":"x"},"critical":true}])")
+            << "1.10.0"
+            << "";
+        QTest::newRow("equal") << 200 << feed(R"({"version":"1.9.3"})") << ""
+                               << "";
+        QTest::newRow("only three positions") << 200 << feed(R"({"version":"1.9.3.7"})") << ""
+                                              << "";
+        QTest::newRow("older") << 200 << feed(R"({"version":"1.9.2"})") << ""
+                               << "";
+        QTest::newRow("nulls take defaults")
+            << 200 << feed(R"({"version":"2.0.0","url":null})", "null") << "2.0.0"
+            << "";
         QTest::newRow("missing latest") << 200 << QByteArray(R"({"history":[]})") << ""
                                         << "Error parsing update info: invalid version \"\"";
-        QTest::newRow("number in release_notes") << 200 << feed(R"({"version":"9.0.0","release_notes":{"en":1}})") << ""
-                                                 << "Error parsing update info: \"release_notes.en\" must be a string";
-        QTest::newRow("build_number as string") << 200 << feed(R"({"version":"9.0.0","build_number":"42"})") << ""
-                                                << "Error parsing update info: \"build_number\" must be an integer";
-        QTest::newRow("build_number fractional") << 200 << feed(R"({"version":"9.0.0","build_number":4.5})") << ""
-                                                 << "Error parsing update info: \"build_number\" must be an integer";
-        QTest::newRow("force_update as string") << 200 << feed(R"({"version":"9.0.0","force_update":"yes"})") << ""
-                                                << "Error parsing update info: \"force_update\" must be a boolean";
-        QTest::newRow("unused history entry wrong") << 200 << feed(R"({"version":"9.0.0"})", R"([{"critical":"no"}])") << ""
-                                                    << "Error parsing update info: \"critical\" must be a boolean";
+        QTest::newRow("number in release_notes")
+            << 200 << feed(R"({"version":"9.0.0","release_notes":{"en":1}})") << ""
+            << "Error parsing update info: \"release_notes.en\" must be a string";
+        QTest::newRow("build_number as string")
+            << 200 << feed(R"({"version":"9.0.0","build_number":"42"})") << ""
+            << "Error parsing update info: \"build_number\" must be an integer";
+        QTest::newRow("build_number fractional")
+            << 200 << feed(R"({"version":"9.0.0","build_number":4.5})") << ""
+            << "Error parsing update info: \"build_number\" must be an integer";
+        QTest::newRow("force_update as string")
+            << 200 << feed(R"({"version":"9.0.0","force_update":"yes"})") << ""
+            << "Error parsing update info: \"force_update\" must be a boolean";
+        QTest::newRow("unused history entry wrong")
+            << 200 << feed(R"({"version":"9.0.0"})", R"([{"critical":"no"}])") << ""
+            << "Error parsing update info: \"critical\" must be a boolean";
         QTest::newRow("history not array") << 200 << feed(R"({"version":"9.0.0"})", "{}") << ""
                                            << "Error parsing update info: \"history\" must be an array";
         QTest::newRow("latest not object") << 200 << QByteArray(R"({"latest":"9.0.0"})") << ""
                                            << "Error parsing update info: \"latest\" must be an object";
-        QTest::newRow("array document") << 200 << QByteArray("[1,2]") << "" << "Invalid JSON format: expected Map";
-        QTest::newRow("not json") << 200 << QByteArray("<html>maintenance</html>") << "" << "Error checking for updates: ";
-        QTest::newRow("404") << 404 << QByteArray("not found") << "" << "Failed to fetch update info: 404";
+        QTest::newRow("array document") << 200 << QByteArray("[1,2]") << ""
+                                        << "Invalid JSON format: expected Map";
+        QTest::newRow("not json") << 200 << QByteArray("<html>maintenance</html>") << ""
+                                  << "Error checking for updates: ";
+        QTest::newRow("404") << 404 << QByteArray("not found") << ""
+                             << "Failed to fetch update info: 404";
     }
 
     void feeds()
@@ -147,7 +173,8 @@ private slots:
             QCOMPARE(info->latest.version, expectedVersion);
             if (qstrcmp(QTest::currentDataTag(), "newer") == 0) {
                 QCOMPARE(info->latest.buildNumber, 42);
-                QCOMPARE(info->latest.releaseNotes.value(QStringLiteral("pt")), QString::fromUtf8("Mais rápido"));
+                QCOMPARE(info->latest.releaseNotes.value(QStringLiteral("pt")),
+                         QString::fromUtf8("Mais rápido"));
                 QCOMPARE(info->latest.url, QStringLiteral("https://example.test/d"));
                 QCOMPARE(info->latest.releaseDate, QStringLiteral("2026-12-01"));
                 QCOMPARE(info->history.size(), 1);
@@ -199,7 +226,8 @@ private slots:
 
         QVERIFY(!QCoro::waitFor(service.checkForUpdates(true)).has_value());
         QCOMPARE(g_log.size(), 1);
-        QVERIFY2(g_log.first().startsWith(QStringLiteral("Error checking for updates: ")), qPrintable(g_log.first()));
+        QVERIFY2(g_log.first().startsWith(QStringLiteral("Error checking for updates: ")),
+                 qPrintable(g_log.first()));
         QCOMPARE(server.requests().size(), 0);
     }
 

@@ -356,7 +356,8 @@ void TranslationFilesTest::isFlatObjectOfTexts()
     const QJsonObject catalog = document.object();
     for (auto it = catalog.begin(); it != catalog.end(); ++it) {
         QVERIFY2(it.value().isString(), qPrintable(it.key() + QStringLiteral(" is not a text")));
-        QVERIFY2(!it.value().toString().trimmed().isEmpty(), qPrintable(it.key() + QStringLiteral(" is empty")));
+        QVERIFY2(!it.value().toString().trimmed().isEmpty(),
+                 qPrintable(it.key() + QStringLiteral(" is empty")));
     }
 }
 
@@ -391,10 +392,9 @@ void TranslationFilesTest::languagesShareOneKeySet()
     const QStringList other = parseCatalog(language).keys();
     const QSet<QString> baseKeys(base.cbegin(), base.cend());
     const QSet<QString> otherKeys(other.cbegin(), other.cend());
-    QVERIFY2(otherKeys == baseKeys,
-             qPrintable(QStringLiteral("only in pt: ") + joined(baseKeys - otherKeys) +
-                        QStringLiteral("; only in ") + language + QStringLiteral(": ") +
-                        joined(otherKeys - baseKeys)));
+    QVERIFY2(otherKeys == baseKeys, qPrintable(QStringLiteral("only in pt: ") + joined(baseKeys - otherKeys) +
+                                               QStringLiteral("; only in ") + language +
+                                               QStringLiteral(": ") + joined(otherKeys - baseKeys)));
 }
 
 void TranslationFilesTest::placeholdersMatchInEveryLanguage_data()
@@ -414,9 +414,9 @@ void TranslationFilesTest::placeholdersMatchInEveryLanguage()
     for (const auto &language : kLanguages) {
         const QString text = parseCatalog(language).value(key).toString();
         const QSet<QString> found = placeholdersOf(text);
-        QVERIFY2(found == expected, qPrintable(language + QStringLiteral(": {") + joined(found) +
-                                               QStringLiteral("} instead of {") + joined(expected) +
-                                               QStringLiteral("}")));
+        QVERIFY2(found == expected,
+                 qPrintable(language + QStringLiteral(": {") + joined(found) +
+                            QStringLiteral("} instead of {") + joined(expected) + QStringLiteral("}")));
         QVERIFY2(text.count(u'{') == text.count(u'}'),
                  qPrintable(language + QStringLiteral(": unbalanced braces in ") + text));
     }
@@ -432,7 +432,8 @@ void TranslationFilesTest::isCompiledIntoResources()
 {
     QFETCH(QString, language);
     QFile resource(QStringLiteral(":/assets/i18n/") + language + QStringLiteral(".json"));
-    QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(resource.fileName() + QStringLiteral(" not found")));
+    QVERIFY2(resource.open(QIODevice::ReadOnly),
+             qPrintable(resource.fileName() + QStringLiteral(" not found")));
     QCOMPARE(resource.readAll(), readCatalog(language));
 }
 

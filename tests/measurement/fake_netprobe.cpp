@@ -24,10 +24,11 @@ NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn 
     if (std::strcmp(base, "10.99.0") == 0)
         std::snprintf(result, sizeof result, "[]");
     else
-        std::snprintf(result, sizeof result,
-                      "[{\"ip\":\"%s.1\",\"mac\":\"02:18:00:00:00:01\"},{\"ip\":\"%s.7\",\"mac\":\"\"},"
-                      "{\"ip\":\"\",\"mac\":\"02:18:00:00:00:09\"},{\"ip\":\"%s.20\",\"mac\":\"02:18:00:00:00:14\"}]",
-                      base, base, base);
+        std::snprintf(
+            result, sizeof result,
+            "[{\"ip\":\"%s.1\",\"mac\":\"02:18:00:00:00:01\"},{\"ip\":\"%s.7\",\"mac\":\"\"},"
+            "{\"ip\":\"\",\"mac\":\"02:18:00:00:00:09\"},{\"ip\":\"%s.20\",\"mac\":\"02:18:00:00:00:14\"}]",
+            base, base, base);
     return result;
 }
 

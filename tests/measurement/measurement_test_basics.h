@@ -19,7 +19,10 @@ inline QList<SpeedStatus> records(const QSignalSpy &spy)
 class WorkingDirectory
 {
 public:
-    explicit WorkingDirectory(const QString &path) : m_previous(QDir::currentPath()), m_ok(QDir::setCurrent(path)) {}
+    explicit WorkingDirectory(const QString &path)
+        : m_previous(QDir::currentPath()), m_ok(QDir::setCurrent(path))
+    {
+    }
     ~WorkingDirectory() { QDir::setCurrent(m_previous); }
     WorkingDirectory(const WorkingDirectory &) = delete;
     WorkingDirectory &operator=(const WorkingDirectory &) = delete;

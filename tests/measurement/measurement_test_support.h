@@ -73,9 +73,8 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.restart() - 5);
-        });
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_longest = std::max(m_longest, m_clock.restart() - 5); });
         m_clock.start();
         m_timer.start();
     }
@@ -91,7 +90,8 @@ private:
 struct TestStores
 {
     QTemporaryDir dir;
-    std::shared_ptr<AppDatabase> db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+    std::shared_ptr<AppDatabase> db =
+        awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
     std::shared_ptr<NetworkStatsDao> stats = std::make_shared<NetworkStatsDao>(db);
     std::shared_ptr<DevicesDao> devices = std::make_shared<DevicesDao>(db);
     std::shared_ptr<ScanHistoryDao> scans = std::make_shared<ScanHistoryDao>(db);

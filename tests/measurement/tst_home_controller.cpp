@@ -64,7 +64,8 @@ private slots:
                                                 {QStringLiteral("192.168.56.1"), true, false},
                                                 {QStringLiteral("fe80::1"), false, false}};
         QTest::newRow("loopback and host-only network: no sweep")
-            << std::optional<QString>() << std::optional<QString>() << onlyLocal << QStringList() << QString();
+            << std::optional<QString>() << std::optional<QString>() << onlyLocal << QStringList()
+            << QString();
         QTest::newRow("cable: first usable address")
             << std::optional<QString>() << std::optional<QString>()
             << (onlyLocal + QList<InterfaceAddress>{{QStringLiteral("10.20.30.40"), true, false},
@@ -142,11 +143,12 @@ private slots:
         QCOMPARE(devices[2].name, QString()); // the PC itself
         QCOMPARE(devices[1].mac, QString());
 
-        const QueryResult rows = awaitTask(m_stores->db->execute(
-            QStringLiteral("SELECT ip_address, mac_address, hostname, manufacturer FROM devices ORDER BY id")));
+        const QueryResult rows = awaitTask(m_stores->db->execute(QStringLiteral(
+            "SELECT ip_address, mac_address, hostname, manufacturer FROM devices ORDER BY id")));
         QCOMPARE(rows.rows.size(), 3);
         QCOMPARE(rows.rows[0].value(QStringLiteral("hostname")).toString(), QStringLiteral("Roteador"));
-        QCOMPARE(rows.rows[0].value(QStringLiteral("mac_address")).toString(), QStringLiteral("AA:BB:CC:00:00:01"));
+        QCOMPARE(rows.rows[0].value(QStringLiteral("mac_address")).toString(),
+                 QStringLiteral("AA:BB:CC:00:00:01"));
         QCOMPARE(rows.rows[2].value(QStringLiteral("manufacturer")).toString(), QString());
         const QList<ScanHistory> scans = awaitTask(m_stores->scans->getAll());
         QCOMPARE(scans.size(), 1);
@@ -185,9 +187,9 @@ private slots:
         wifi->fail = wifiFails;
         auto service = std::make_unique<RecordingScanService>(unusedEndpoints());
         service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")}};
-        HomeController controller = m_stores->controller(std::move(wifi), [] { return QList<InterfaceAddress>{}; },
-                                                         std::move(service),
-                                                         std::make_shared<FailingDevicesDao>(m_stores->db));
+        HomeController controller = m_stores->controller(
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service),
+            std::make_shared<FailingDevicesDao>(m_stores->db));
         QSignalSpy changed(&controller, &HomeController::changed);
 
         bool reachedCaller = false;
@@ -210,9 +212,11 @@ private slots:
         QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
         const QRegularExpression loadError(QStringLiteral("^Erro ao carregar biblioteca nativa: .*netprobe"));
         QTest::ignoreMessage(QtDebugMsg, loadError); // ping worker
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error measuring native ping: .*netprobe")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Error measuring native ping: .*netprobe")));
         QTest::ignoreMessage(QtDebugMsg, loadError); // download worker
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Native Speed Test Error: .*netprobe")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Native Speed Test Error: .*netprobe")));
 
         awaitTask(controller.startSpeedTest());
         QCOMPARE(spy.count(), 3);
@@ -259,8 +263,9 @@ private:
     static SpeedTestEndpoints unusedEndpoints()
     {
         // Never contacted: there is no library to do it.
-        return SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
-                                  QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16};
+        return SpeedTestEndpoints{
+            QStringLiteral("127.0.0.1"),   9, QStringLiteral("127.0.0.1"), 9, QStringLiteral("/1GB.zip"),
+            QStringLiteral("/upload.php"), 16};
     }
 
     HomeController makeController(std::unique_ptr<WifiInfo> wifi, QList<InterfaceAddress> interfaces,
@@ -269,7 +274,8 @@ private:
         auto recording = std::make_unique<RecordingScanService>(unusedEndpoints());
         if (service)
             *service = recording.get();
-        return m_stores->controller(std::move(wifi), [interfaces] { return interfaces; }, std::move(recording));
+        return m_stores->controller(
+            std::move(wifi), [interfaces] { return interfaces; }, std::move(recording));
     }
 
     std::unique_ptr<WorkingDirectory> m_cwd;

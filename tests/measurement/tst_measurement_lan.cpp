@@ -62,8 +62,8 @@ private slots:
         const QString server = TestLan::hostAddress(30);
         auto service = std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{
             server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16});
-        HomeController controller = m_stores->controller(std::make_unique<TableWifiInfo>(),
-                                                         [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        HomeController controller = m_stores->controller(
+            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
         QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
 
         StallMeter meter;
@@ -101,7 +101,8 @@ private slots:
         // A progress call about every 100 ms of the 15 s window.
         QVERIFY2(uploadStart - 3 >= 50, qPrintable(QString::number(uploadStart - 3)));
 
-        QCOMPARE(r[uploadStart], SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, download, 0, ping));
+        QCOMPARE(r[uploadStart],
+                 SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, download, 0, ping));
         const SpeedStatus done = r.last();
         QCOMPARE(done.status, QStringLiteral("done"));
         QCOMPARE(done.phase, QStringLiteral("idle"));
@@ -199,10 +200,11 @@ private slots:
         }
         QCOMPARE(ips, expectedIps);
         QCOMPARE(macs, expectedMacs);
-        QCOMPARE(names, (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
 
-        const QueryResult rows = awaitTask(
-            m_stores->db->execute(QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
+        const QueryResult rows = awaitTask(m_stores->db->execute(
+            QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
         QCOMPARE(rows.rows.size(), hosts.size());
         for (qsizetype i = 0; i < rows.rows.size(); ++i) {
             QCOMPARE(rows.rows[i].value(QStringLiteral("ip_address")).toString(), expectedIps[i]);

@@ -65,12 +65,14 @@ public:
             return true;
         }
         if (message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
-            const QString key = message.path() + QLatin1Char('|') + message.arguments().at(0).toString()
-                                + QLatin1Char('|') + message.arguments().at(1).toString();
+            const QString key = message.path() + QLatin1Char('|') + message.arguments().at(0).toString() +
+                                QLatin1Char('|') + message.arguments().at(1).toString();
             if (properties.contains(key))
-                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(key)))));
+                connection.send(
+                    message.createReply(QVariant::fromValue(QDBusVariant(properties.value(key)))));
             else
-                connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such property")));
+                connection.send(
+                    message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such property")));
             return true;
         }
         return false;
@@ -116,7 +118,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("gateway");
-        QTest::newRow("english, 0.0.0.0 line first") << QStringLiteral("ipconfig-en.txt") << QStringLiteral("192.168.0.1");
+        QTest::newRow("english, 0.0.0.0 line first")
+            << QStringLiteral("ipconfig-en.txt") << QStringLiteral("192.168.0.1");
         QTest::newRow("portuguese") << QStringLiteral("ipconfig-pt.txt") << QStringLiteral("192.168.1.1");
         QTest::newRow("spanish labels it without Gateway") << QStringLiteral("ipconfig-es.txt") << QString();
         QTest::newRow("ipv6 gateway before the ipv4 one")
@@ -158,7 +161,8 @@ private slots:
                                        "c0\t000112C6\t010012C6\t0003\t0\t0\t0\t00FFFFFF\t0\t0\t0\n")
             << QString();
         QTest::newRow("default route that is down")
-            << header + QStringLiteral("eth0\t00000000\t0101A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n") << QString();
+            << header + QStringLiteral("eth0\t00000000\t0101A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n")
+            << QString();
         QTest::newRow("header only") << header << QString();
     }
 
@@ -171,11 +175,12 @@ private slots:
 
     void wifiFactsWithoutNetworkManager()
     {
-        NetworkManagerWifiInfo noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                   QStringLiteral("no-bus")));
+        NetworkManagerWifiInfo noBus(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")));
         QCOMPARE(allFacts(noBus), nothing);
         startPrivateBus();
-        NetworkManagerWifiInfo absent(QDBusConnection::connectToBus(m_busAddress, QStringLiteral("client-absent")));
+        NetworkManagerWifiInfo absent(
+            QDBusConnection::connectToBus(m_busAddress, QStringLiteral("client-absent")));
         QCOMPARE(allFacts(absent), nothing);
     }
 
@@ -183,11 +188,13 @@ private slots:
     {
         QTest::addColumn<uint>("wifiState");
         QTest::addColumn<QStringList>("facts");
-        QTest::newRow("activated") << 100u
-                                   << QStringList{QStringLiteral("192.168.0.37"),    QStringLiteral("192.168.0.1"),
-                                                  QStringLiteral("a4:2b:b0:c1:d2:e3"), QStringLiteral("192.168.0.255"),
-                                                  QStringLiteral("2804:14c::1f4"),   QStringLiteral("Casa Ação"),
-                                                  QStringLiteral("255.255.255.0")};
+        QTest::newRow("activated") << 100u << QStringList{QStringLiteral("192.168.0.37"),
+                                                          QStringLiteral("192.168.0.1"),
+                                                          QStringLiteral("a4:2b:b0:c1:d2:e3"),
+                                                          QStringLiteral("192.168.0.255"),
+                                                          QStringLiteral("2804:14c::1f4"),
+                                                          QStringLiteral("Casa Ação"),
+                                                          QStringLiteral("255.255.255.0")};
         QTest::newRow("disconnected") << 30u << nothing;
     }
 
@@ -202,7 +209,8 @@ private slots:
         QVERIFY(service.isConnected());
         FakeNetworkManager nm;
         const QString dev = QStringLiteral("org.freedesktop.NetworkManager.Device");
-        nm.devices = {QDBusObjectPath(QStringLiteral("/nm/Devices/1")), QDBusObjectPath(QStringLiteral("/nm/Devices/2"))};
+        nm.devices = {QDBusObjectPath(QStringLiteral("/nm/Devices/1")),
+                      QDBusObjectPath(QStringLiteral("/nm/Devices/2"))};
         // The cable comes first and is up: it must not be taken for the Wi-Fi.
         nm.properties.insert(QStringLiteral("/nm/Devices/1|") + dev + QStringLiteral("|DeviceType"), 1u);
         nm.properties.insert(QStringLiteral("/nm/Devices/1|") + dev + QStringLiteral("|State"), 100u);
@@ -212,19 +220,25 @@ private slots:
                              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/nm/IP4Config/4"))));
         nm.properties.insert(QStringLiteral("/nm/Devices/2|") + dev + QStringLiteral("|Ip6Config"),
                              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/nm/IP6Config/6"))));
-        nm.properties.insert(QStringLiteral("/nm/Devices/2|org.freedesktop.NetworkManager.Device.Wireless|ActiveAccessPoint"),
-                             QVariant::fromValue(QDBusObjectPath(QStringLiteral("/nm/AccessPoint/9"))));
-        nm.properties.insert(QStringLiteral("/nm/IP4Config/4|org.freedesktop.NetworkManager.IP4Config|AddressData"),
-                             QVariant::fromValue(QList<QVariantMap>{address(QStringLiteral("192.168.0.37"), 24)}));
-        nm.properties.insert(QStringLiteral("/nm/IP4Config/4|org.freedesktop.NetworkManager.IP4Config|Gateway"),
-                             QStringLiteral("192.168.0.1"));
-        nm.properties.insert(QStringLiteral("/nm/IP6Config/6|org.freedesktop.NetworkManager.IP6Config|AddressData"),
-                             QVariant::fromValue(QList<QVariantMap>{address(QStringLiteral("fe80::1"), 64),
-                                                                    address(QStringLiteral("2804:14c::1f4"), 64)}));
-        nm.properties.insert(QStringLiteral("/nm/AccessPoint/9|org.freedesktop.NetworkManager.AccessPoint|Ssid"),
-                             QStringLiteral("Casa Ação").toUtf8());
-        nm.properties.insert(QStringLiteral("/nm/AccessPoint/9|org.freedesktop.NetworkManager.AccessPoint|HwAddress"),
-                             QStringLiteral("A4:2B:B0:C1:D2:E3"));
+        nm.properties.insert(
+            QStringLiteral("/nm/Devices/2|org.freedesktop.NetworkManager.Device.Wireless|ActiveAccessPoint"),
+            QVariant::fromValue(QDBusObjectPath(QStringLiteral("/nm/AccessPoint/9"))));
+        nm.properties.insert(
+            QStringLiteral("/nm/IP4Config/4|org.freedesktop.NetworkManager.IP4Config|AddressData"),
+            QVariant::fromValue(QList<QVariantMap>{address(QStringLiteral("192.168.0.37"), 24)}));
+        nm.properties.insert(
+            QStringLiteral("/nm/IP4Config/4|org.freedesktop.NetworkManager.IP4Config|Gateway"),
+            QStringLiteral("192.168.0.1"));
+        nm.properties.insert(
+            QStringLiteral("/nm/IP6Config/6|org.freedesktop.NetworkManager.IP6Config|AddressData"),
+            QVariant::fromValue(QList<QVariantMap>{address(QStringLiteral("fe80::1"), 64),
+                                                   address(QStringLiteral("2804:14c::1f4"), 64)}));
+        nm.properties.insert(
+            QStringLiteral("/nm/AccessPoint/9|org.freedesktop.NetworkManager.AccessPoint|Ssid"),
+            QStringLiteral("Casa Ação").toUtf8());
+        nm.properties.insert(
+            QStringLiteral("/nm/AccessPoint/9|org.freedesktop.NetworkManager.AccessPoint|HwAddress"),
+            QStringLiteral("A4:2B:B0:C1:D2:E3"));
         QVERIFY(service.registerVirtualObject(QStringLiteral("/"), &nm, QDBusConnection::SubPath));
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.NetworkManager")));
 
@@ -241,8 +255,8 @@ private:
     {
         if (!m_busAddress.isEmpty())
             return;
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                    QStringLiteral("--print-address=1")});
         QVERIFY2(m_bus.waitForStarted(5000), "dbus-daemon is needed for this test");
         QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
         m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();

@@ -19,8 +19,9 @@ namespace {
 // Never the build settings' public servers: the stand-ins ignore these anyway.
 SpeedTestEndpoints testEndpoints()
 {
-    return SpeedTestEndpoints{QStringLiteral("198.18.0.1"),  53, QStringLiteral("198.18.0.30"), 80,
-                              QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16};
+    return SpeedTestEndpoints{
+        QStringLiteral("198.18.0.1"),  53, QStringLiteral("198.18.0.30"), 80, QStringLiteral("/1GB.zip"),
+        QStringLiteral("/upload.php"), 16};
 }
 constexpr double testPing = 10; // the stand-in's latency: the byte length of "198.18.0.1"
 
@@ -46,11 +47,13 @@ QList<SpeedStatus> expectedSuccess(double ping)
     QList<SpeedStatus> list{{QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0},
                             {QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, ping}};
     for (int i = 1; i <= 5; ++i)
-        list << SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), i / 5.0, 10.0 * i, 0, ping);
+        list << SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), i / 5.0, 10.0 * i, 0,
+                            ping);
     list << SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 1.0, download, 0, ping)
          << SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, download, 0, ping);
     for (int i = 1; i <= 5; ++i)
-        list << SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), i / 5.0, download, 3.0 * i, ping);
+        list << SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), i / 5.0, download, 3.0 * i,
+                            ping);
     list << SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1.0, download, upload, ping);
     return list;
 }
@@ -58,8 +61,8 @@ QList<SpeedStatus> expectedSuccess(double ping)
 class OpenService : public NativeSpeedTestService
 {
 public:
-    using NativeSpeedTestService::NativeSpeedTestService;
     using NativeSpeedTestService::_onSpeedUpdate;
+    using NativeSpeedTestService::NativeSpeedTestService;
 };
 
 } // namespace
@@ -142,8 +145,8 @@ private slots:
         int lateCalls = 0;
         connect(&service, &NativeSpeedTestService::speedUpdates, this, [&](const SpeedStatus &s) {
             // The record that ends the download carries the result (49), the last live one 50.
-            if (s.phase == QLatin1String("download") && s.progress == SpeedStatus::completeProgress
-                && s.download == 49) {
+            if (s.phase == QLatin1String("download") && s.progress == SpeedStatus::completeProgress &&
+                s.download == 49) {
                 // Well inside the 500 ms pause that follows this record.
                 QTimer::singleShot(100, this, [&] {
                     service._onSpeedUpdate(999, 0.5);
@@ -194,9 +197,10 @@ private slots:
         QTest::addColumn<QList<SubnetDevice>>("devices");
         // An entry with an empty ip is not a device; an empty mac is kept.
         QTest::newRow("answers") << QStringLiteral("198.18.0")
-                                 << QList<SubnetDevice>{{QStringLiteral("198.18.0.1"), QStringLiteral("02:18:00:00:00:01")},
-                                                        {QStringLiteral("198.18.0.7"), QString()},
-                                                        {QStringLiteral("198.18.0.20"), QStringLiteral("02:18:00:00:00:14")}};
+                                 << QList<SubnetDevice>{
+                                        {QStringLiteral("198.18.0.1"), QStringLiteral("02:18:00:00:00:01")},
+                                        {QStringLiteral("198.18.0.7"), QString()},
+                                        {QStringLiteral("198.18.0.20"), QStringLiteral("02:18:00:00:00:14")}};
         QTest::newRow("nothing") << QStringLiteral("10.99.0") << QList<SubnetDevice>{};
     }
 
@@ -215,7 +219,8 @@ private slots:
 private:
     void placeTreeLibrary()
     {
-        const QString target = QDir(m_workDir->path()).filePath(QString::fromUtf8(BuildConfig::netprobeBuildTreePath));
+        const QString target =
+            QDir(m_workDir->path()).filePath(QString::fromUtf8(BuildConfig::netprobeBuildTreePath));
         QVERIFY(QDir().mkpath(QFileInfo(target).path()));
         QVERIFY(QFile::copy(QStringLiteral(FAKE_TREE_LIBRARY), target));
     }

@@ -5,11 +5,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <linux/sockios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,8 +42,8 @@ bool TcpTestPeer::listen(const QString &netns, const QString &address, int port,
     local.sin_family = AF_INET;
     local.sin_port = htons(quint16(port));
     inet_pton(AF_INET, address.toLatin1().constData(), &local.sin_addr);
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 || ::listen(m_listenFd, 64) != 0 ||
-        ::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::listen(m_listenFd, 64) != 0 || ::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
         m_error = QStringLiteral("cannot listen: ") + QString::fromLocal8Bit(strerror(errno));
         return false;
     }
@@ -131,12 +131,14 @@ void TcpTestPeer::serve(int fd, int index)
                 m_connections[index].head = head;
             }
             if (m_behaviour.kind == Kind::Respond) {
-                const QByteArray header = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                                          QByteArray::number(m_behaviour.responseBytes) + "\r\n\r\n";
+                const QByteArray header =
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_behaviour.responseBytes) +
+                    "\r\n\r\n";
                 ::send(fd, header.constData(), size_t(header.size()), MSG_NOSIGNAL);
                 QByteArray chunk(65536, 'x');
                 for (qint64 left = m_behaviour.responseBytes; left > 0 && !m_stopping.load();) {
-                    const ssize_t sent = ::send(fd, chunk.constData(), size_t(qMin<qint64>(left, chunk.size())), MSG_NOSIGNAL);
+                    const ssize_t sent =
+                        ::send(fd, chunk.constData(), size_t(qMin<qint64>(left, chunk.size())), MSG_NOSIGNAL);
                     if (sent <= 0)
                         break;
                     left -= sent;

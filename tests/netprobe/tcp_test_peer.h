@@ -24,11 +24,11 @@ public:
     };
     struct Connection
     {
-        QByteArray head;       // request line and headers, up to and including the blank line
-        qint64 bodyBytes = 0;  // everything read after the head
+        QByteArray head;        // request line and headers, up to and including the blank line
+        qint64 bodyBytes = 0;   // everything read after the head
         double firstBodyAt = 0; // monotonic seconds
         double lastBodyAt = 0;
-        bool ended = false;    // the client closed (or reset) it
+        bool ended = false; // the client closed (or reset) it
     };
 
     TcpTestPeer() = default;
@@ -38,8 +38,8 @@ public:
 
     // Listens on address:port inside the network namespace; false with the reason in error().
     bool listen(const QString &netns, const QString &address, int port, const Behaviour &behaviour);
-    void release();  // Hold: start reading now
-    void stop();     // closes everything; idempotent
+    void release(); // Hold: start reading now
+    void stop();    // closes everything; idempotent
     QString error() const { return m_error; }
 
     QList<Connection> connections() const;

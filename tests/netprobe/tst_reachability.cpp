@@ -24,7 +24,8 @@ private slots:
         o.hosts = {20};
         o.silentHosts = {7};
         QVERIFY2(m_lan.up(o), qPrintable(m_lan.error()));
-        QVERIFY2(m_peer.listen(m_lan.lanNamespace(), QStringLiteral("198.18.0.20"), 8080, {}), qPrintable(m_peer.error()));
+        QVERIFY2(m_peer.listen(m_lan.lanNamespace(), QStringLiteral("198.18.0.20"), 8080, {}),
+                 qPrintable(m_peer.error()));
         QVERIFY2(m_loopback.listen(m_lan.pcNamespace(), QStringLiteral("127.0.0.1"), 8080, {}),
                  qPrintable(m_loopback.error()));
     }
@@ -54,7 +55,8 @@ private slots:
         QCOMPARE(is_reachable(address.constData(), port), expected);
         // The connect is bounded by its 200 ms limit; generous upper bound for a busy machine.
         if (waitsForTheLimit)
-            QVERIFY2(timer.elapsed() >= 190 && timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY2(timer.elapsed() >= 190 && timer.elapsed() < 2000,
+                     qPrintable(QString::number(timer.elapsed())));
     }
 
     void measureLatency_data()
@@ -66,7 +68,8 @@ private slots:
         QTest::newRow("host name") << QByteArrayLiteral("localhost") << 8080 << true;
         QTest::newRow("refused") << QByteArrayLiteral("198.18.0.20") << 8081 << false;
         // The PC namespace has no route out, so the lookup fails without anything leaving it.
-        QTest::newRow("name that does not resolve") << QByteArrayLiteral("no-such-host.invalid") << 8080 << false;
+        QTest::newRow("name that does not resolve")
+            << QByteArrayLiteral("no-such-host.invalid") << 8080 << false;
     }
     void measureLatency()
     {

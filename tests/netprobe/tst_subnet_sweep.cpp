@@ -50,7 +50,8 @@ QString expectedText(const QString &base, const QList<int> &hosts)
 {
     QStringList entries;
     for (int n : hosts)
-        entries << QStringLiteral("{\"ip\":\"%1.%2\",\"mac\":\"%3\"}").arg(base).arg(n).arg(TestLan::macOf(n));
+        entries
+            << QStringLiteral("{\"ip\":\"%1.%2\",\"mac\":\"%3\"}").arg(base).arg(n).arg(TestLan::macOf(n));
     return QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
@@ -148,7 +149,8 @@ private slots:
         o.lossyHosts = {40};
         o.lossyDrop = 1; // every first request of a pair is lost
         QVERIFY2(lan.up(o), qPrintable(lan.error()));
-        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", true, nullptr), expectedText(QStringLiteral("198.18.0"), {10, 40}));
+        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", true, nullptr),
+                 expectedText(QStringLiteral("198.18.0"), {10, 40}));
     }
 
     void resultNeverOverflowsItsBuffer()

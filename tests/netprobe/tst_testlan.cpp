@@ -41,12 +41,14 @@ private slots:
             o.httpHost = 30;
             QVERIFY2(lan.up(o), qPrintable(lan.error()));
             netnsName = lan.pcNamespace();
-            QVERIFY(run({QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("list")}).contains(netnsName));
+            QVERIFY(run({QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("list")})
+                        .contains(netnsName));
 
             const QString curl = run(lan.pcCommand(
-                {QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                 QStringLiteral("-r"), QStringLiteral("0-999"), QStringLiteral("-w"), QStringLiteral("%{http_code}"),
-                 QStringLiteral("--max-time"), QStringLiteral("5"), QStringLiteral("http://198.18.0.30/1GB.zip")}));
+                {QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-r"), QStringLiteral("0-999"),
+                 QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("--max-time"),
+                 QStringLiteral("5"), QStringLiteral("http://198.18.0.30/1GB.zip")}));
             QCOMPARE(curl, QStringLiteral("206"));
 
             // A socket opened inside the scope reaches the LAN; nginx answers the upload path.
@@ -61,7 +63,8 @@ private slots:
             to.sin_port = htons(80);
             inet_pton(AF_INET, "198.18.0.30", &to.sin_addr);
             QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
-            const char request[] = "POST /upload.php HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nAAA";
+            const char request[] =
+                "POST /upload.php HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nAAA";
             QCOMPARE(::send(fd, request, sizeof request - 1, MSG_NOSIGNAL), qsizetype(sizeof request - 1));
             char reply[64] = {};
             QVERIFY(::recv(fd, reply, sizeof reply - 1, 0) > 12);
@@ -69,9 +72,11 @@ private slots:
             QVERIFY2(QByteArray(reply).startsWith("HTTP/1.1 200"), reply);
 
             const QString neigh = run(lan.pcCommand({QStringLiteral("ip"), QStringLiteral("neigh")}));
-            QVERIFY2(neigh.contains(QStringLiteral("198.18.0.30 dev c0 lladdr 02:18:00:00:00:1e")), qPrintable(neigh));
+            QVERIFY2(neigh.contains(QStringLiteral("198.18.0.30 dev c0 lladdr 02:18:00:00:00:1e")),
+                     qPrintable(neigh));
         }
-        QVERIFY(!run({QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("list")}).contains(netnsName));
+        QVERIFY(!run({QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("list")})
+                     .contains(netnsName));
     }
 };
 

@@ -19,14 +19,14 @@ struct Progress
 
 // One list per concurrent run; each callback runs on the thread that called the export.
 QList<Progress> g_progress[5];
-template <int I>
-void record(double rate, double capped, double fraction, double rateAgain)
+template <int I> void record(double rate, double capped, double fraction, double rateAgain)
 {
     g_progress[I].append({rate, capped, fraction, rateAgain});
 }
 
-const QByteArray kUploadHead = QByteArrayLiteral(
-    "POST /upload.php HTTP/1.1\r\nHost: 198.18.0.20\r\nContent-Length: 104857600\r\nConnection: close\r\n\r\n");
+const QByteArray kUploadHead =
+    QByteArrayLiteral("POST /upload.php HTTP/1.1\r\nHost: 198.18.0.20\r\nContent-Length: "
+                      "104857600\r\nConnection: close\r\n\r\n");
 
 int openFileDescriptors()
 {
@@ -78,8 +78,9 @@ private slots:
         QVERIFY(down > 0.0);
         QVERIFY(up > 0.0);
         QTRY_VERIFY(sink.allEnded());
-        QCOMPARE(source.connections().value(0).head,
-                 QByteArrayLiteral("GET /1GB.zip HTTP/1.1\r\nHost: 198.18.0.20\r\nConnection: close\r\n\r\n"));
+        QCOMPARE(
+            source.connections().value(0).head,
+            QByteArrayLiteral("GET /1GB.zip HTTP/1.1\r\nHost: 198.18.0.20\r\nConnection: close\r\n\r\n"));
         const auto uploads = sink.connections();
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(uploads[0].head, QByteArrayLiteral("POST /upload.php HTTP/1.1\r\nHost: 198.18.0.20\r\n"
@@ -156,8 +157,10 @@ private slots:
             NetnsScope scope(pc());
             results[0] = perform_download_test_c(host.constData(), port, "/1GB.zip");
             results[1] = perform_upload_test_c(host.constData(), port, "/upload.php");
-            results[2] = perform_multithreaded_download_test(host.constData(), port, "/1GB.zip", 4, record<0>);
-            results[3] = perform_multithreaded_upload_test(host.constData(), port, "/upload.php", 4, record<1>);
+            results[2] =
+                perform_multithreaded_download_test(host.constData(), port, "/1GB.zip", 4, record<0>);
+            results[3] =
+                perform_multithreaded_upload_test(host.constData(), port, "/upload.php", 4, record<1>);
         }
         // Nothing was received; uploads count what the peer's kernel took in before the close.
         QCOMPARE(results[0], 0.0);
@@ -215,9 +218,19 @@ private slots:
             });
         };
         std::thread threads[] = {
-            run(0, [] { return perform_multithreaded_upload_test("198.18.0.20", 8086, "/upload.php", 3, record<0>); }),
-            run(1, [] { return perform_multithreaded_download_test("198.18.0.20", 8087, "/1GB.zip", 3, record<1>); }),
-            run(2, [] { return perform_multithreaded_download_test("198.18.0.7", 8087, "/1GB.zip", 2, record<2>); }),
+            run(0,
+                [] {
+                    return perform_multithreaded_upload_test("198.18.0.20", 8086, "/upload.php", 3,
+                                                             record<0>);
+                }),
+            run(1,
+                [] {
+                    return perform_multithreaded_download_test("198.18.0.20", 8087, "/1GB.zip", 3, record<1>);
+                }),
+            run(2,
+                [] {
+                    return perform_multithreaded_download_test("198.18.0.7", 8087, "/1GB.zip", 2, record<2>);
+                }),
             run(3, [] { return perform_download_test_c("198.18.0.20", 8088, "/1GB.zip"); }),
             run(4, [] { return perform_upload_test_c("198.18.0.20", 8088, "/upload.php"); }),
         };

@@ -23,9 +23,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stdOut");
 
-        QTest::newRow("output and exit code") << u"/bin/sh"_s
-                                              << QStringList{u"-c"_s, u"printf 'a\\r\\nb'; exit 3"_s} << 3
-                                              << u"a\r\nb"_s;
+        QTest::newRow("output and exit code")
+            << u"/bin/sh"_s << QStringList{u"-c"_s, u"printf 'a\\r\\nb'; exit 3"_s} << 3 << u"a\r\nb"_s;
         // Ends before the runner starts waiting for it: must not be taken for a failure.
         QTest::newRow("finishes at once") << u"/bin/true"_s << QStringList{} << 0 << QString();
         QTest::newRow("missing program") << u"/nonexistent/program"_s << QStringList{} << -1 << QString();

@@ -1,7 +1,7 @@
 #include "await_task.h"
-#include "string_list.h"
 #include "core/database/app_database.h"
 #include "core/database/database_error.h"
+#include "string_list.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,7 +38,8 @@ public:
         sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const auto *text = sqlite3_column_text(statement, 0);
-            values << (text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QStringLiteral("NULL"));
+            values << (text ? QString::fromUtf8(reinterpret_cast<const char *>(text))
+                            : QStringLiteral("NULL"));
         }
         sqlite3_finalize(statement);
         return values;
@@ -54,7 +55,8 @@ const char *versionOneSchema =
     "manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT);"
     "CREATE INDEX idx_devices_mac ON devices(mac_address);"
     "CREATE INDEX idx_devices_ip ON devices(ip_address);"
-    "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, connected_at TEXT, "
+    "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, connected_at "
+    "TEXT, "
     "disconnected_at TEXT, session_duration_sec INTEGER, traffic_mb REAL, "
     "FOREIGN KEY(device_id) REFERENCES devices(id));"
     "CREATE INDEX idx_device_sessions_device ON device_sessions(device_id);"
@@ -69,7 +71,8 @@ const char *versionOneSchema =
 const char *versionTwoSchema =
     "CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, mac_address TEXT, "
     "manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT);"
-    "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, connected_at TEXT, "
+    "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, connected_at "
+    "TEXT, "
     "disconnected_at TEXT, session_duration_sec INTEGER, traffic_mb REAL, "
     "FOREIGN KEY(device_id) REFERENCES devices(id));"
     "CREATE TABLE network_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, download_speed REAL, "
@@ -90,7 +93,8 @@ QByteArray fileHash(const QString &path)
 
 QStringList schemaObjects(RawDb &db)
 {
-    return db.column("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY 1");
+    return db.column(
+        "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY 1");
 }
 
 } // namespace
@@ -112,11 +116,11 @@ private slots:
         QCOMPARE(raw.userVersion(), 3);
         QCOMPARE(schemaObjects(raw),
                  strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
-                              "index idx_network_stats_date", "table device_sessions", "table devices",
-                              "table network_stats", "table scan_history"}));
+                          "index idx_network_stats_date", "table device_sessions", "table devices",
+                          "table network_stats", "table scan_history"}));
         QCOMPARE(raw.column("SELECT name FROM pragma_table_info('network_stats')"),
                  strings({"id", "date", "download_speed", "upload_speed", "ping", "availability_percent",
-                              "total_traffic_mb", "created_at"}));
+                          "total_traffic_mb", "created_at"}));
     }
 
     void olderFileIsUpgradedKeepingRows_data()
@@ -235,10 +239,11 @@ private slots:
     void fileThatCannotBeOpenedFails()
     {
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("missing/lanorix.db")))));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("missing/lanorix.db")))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lanorix.db")));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db")))));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db")))));
     }
 
     // Statements asked for without waiting run one after another in the order they were asked for.
@@ -248,11 +253,13 @@ private slots:
         auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
         std::vector<QCoro::Task<QueryResult>> inserts;
         for (int i = 0; i < 200; ++i)
-            inserts.push_back(db->execute(QStringLiteral("INSERT INTO scan_history (date, ips) VALUES (?, ?)"),
-                                       {QString::number(i), QString()}));
+            inserts.push_back(
+                db->execute(QStringLiteral("INSERT INTO scan_history (date, ips) VALUES (?, ?)"),
+                            {QString::number(i), QString()}));
         for (size_t i = 0; i < inserts.size(); ++i)
             QCOMPARE(awaitTask(std::move(inserts[i])).lastInsertId, qint64(i + 1));
-        const QueryResult count = awaitTask(db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM scan_history")));
+        const QueryResult count =
+            awaitTask(db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM scan_history")));
         QCOMPARE(count.rows.first().value(QStringLiteral("n")).toInt(), 200);
     }
 
@@ -260,7 +267,8 @@ private slots:
     {
         QTemporaryDir dir;
         auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(db->execute(QStringLiteral("SELECT * FROM nowhere"))));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 awaitTask(db->execute(QStringLiteral("SELECT * FROM nowhere"))));
         // The thread carries on after a failed statement.
         QCOMPARE(awaitTask(db->execute(QStringLiteral("SELECT 1 AS one"))).rows.size(), 1);
     }

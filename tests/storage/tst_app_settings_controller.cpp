@@ -1,5 +1,4 @@
 #include "await_task.h"
-#include "string_list.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
@@ -10,6 +9,7 @@
 #include "core/security/secure_storage.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
+#include "string_list.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -59,7 +59,8 @@ struct CallLog
 class LoggedPreferences : public PreferencesService
 {
 public:
-    LoggedPreferences(std::unique_ptr<QSettings> settings, std::shared_ptr<EncryptionHelper> helper, CallLog &log)
+    LoggedPreferences(std::unique_ptr<QSettings> settings, std::shared_ptr<EncryptionHelper> helper,
+                      CallLog &log)
         : PreferencesService(std::move(settings), std::move(helper)), m_log(log)
     {
     }
@@ -171,7 +172,8 @@ private:
 
     std::unique_ptr<QSettings> settings() const
     {
-        return std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        return std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("preferences.ini")),
+                                           QSettings::IniFormat);
     }
 
     std::unique_ptr<AppSettingsController> newController()
@@ -247,10 +249,12 @@ private slots:
         awaitTask(controller->load());
         QSignalSpy changed(controller.get(), &AppSettingsController::changed);
         auto toggle = [&](bool value) {
-            return darkMode ? controller->updateDarkModeToggle(value) : controller->updateAutomaticUpdatesToggle(value);
+            return darkMode ? controller->updateDarkModeToggle(value)
+                            : controller->updateAutomaticUpdatesToggle(value);
         };
         const bool current = darkMode ? controller->darkMode() : controller->automaticUpdates();
-        const QString write = darkMode ? QStringLiteral("setDarkModeToggle %1") : QStringLiteral("setAutomaticUpdates %1");
+        const QString write =
+            darkMode ? QStringLiteral("setDarkModeToggle %1") : QStringLiteral("setAutomaticUpdates %1");
 
         awaitTask(toggle(current));
         QCOMPARE(changed.count(), 0);
@@ -262,7 +266,8 @@ private slots:
         QCOMPARE(m_log.calls, QStringList{write.arg(!current)});
 
         auto reread = plainPreferences();
-        QCOMPARE(darkMode ? awaitTask(reread->getDarkMode(current)) : awaitTask(reread->getAutomaticUpdates(current)),
+        QCOMPARE(darkMode ? awaitTask(reread->getDarkMode(current))
+                          : awaitTask(reread->getAutomaticUpdates(current)),
                  !current);
     }
 
@@ -331,7 +336,8 @@ private slots:
         NetworkStat stat;
         stat.date = stat.createdAt = QStringLiteral("2025-03-07T14:05:09.123");
         awaitTask(m_stats->insertStat(stat));
-        const QVariantMap scan{{QStringLiteral("date"), stat.date}, {QStringLiteral("ips"), QStringLiteral("10.0.0.1")}};
+        const QVariantMap scan{{QStringLiteral("date"), stat.date},
+                               {QStringLiteral("ips"), QStringLiteral("10.0.0.1")}};
         awaitTask(m_scans->insert(scan));
         const QVariantMap device{{QStringLiteral("ip_address"), QStringLiteral("10.0.0.1")}};
         awaitTask(m_devices->insertOrUpdate(device));
@@ -342,9 +348,9 @@ private slots:
         QSignalSpy changed(controller.get(), &AppSettingsController::changed);
         awaitTask(controller->resetApplication());
 
-        QCOMPARE(m_log.calls, strings({"network_stats deleteAll", "scan_history deleteAll", "devices deleteAll",
-                                           "clearRecords", "setDarkModeToggle 0", "setAutomaticUpdates 1",
-                                           "clearHasViewedOnboarding"}));
+        QCOMPARE(m_log.calls, strings({"network_stats deleteAll", "scan_history deleteAll",
+                                       "devices deleteAll", "clearRecords", "setDarkModeToggle 0",
+                                       "setAutomaticUpdates 1", "clearHasViewedOnboarding"}));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(controller->darkMode(), false);
         QCOMPARE(controller->automaticUpdates(), true);
@@ -365,7 +371,8 @@ private slots:
 
     void failedResetStopsWhereItFailed()
     {
-        awaitTask(m_scans->insert({{QStringLiteral("date"), QStringLiteral("d")}, {QStringLiteral("ips"), QString()}}));
+        awaitTask(m_scans->insert(
+            {{QStringLiteral("date"), QStringLiteral("d")}, {QStringLiteral("ips"), QString()}}));
         settings()->setValue(PreferencesService::recordListKey, QStringLiteral("[]"));
         auto controller = newController();
         awaitTask(controller->updateDarkModeToggle(true));
@@ -384,7 +391,8 @@ private slots:
     {
         for (int i = 0; i < 45; ++i) {
             NetworkStat stat;
-            stat.date = stat.createdAt = QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'));
+            stat.date = stat.createdAt =
+                QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'));
             stat.downloadSpeed = i == 44 ? 95.5 : i;
             stat.uploadSpeed = i == 44 ? 100.0 : 0.25;
             stat.ping = i == 44 ? 23.6 : 7;
@@ -395,24 +403,29 @@ private slots:
         const QList<QVariantMap> records = awaitTask(controller->getHistoryRecords());
         QCOMPARE(records.size(), 30);
         QCOMPARE(records.first().keys(), strings({"date", "id", "ping", "speedDownload", "speedUpload"}));
-        QCOMPARE(records.first().value(QStringLiteral("date")).toString(), QStringLiteral("2025-03-07T14:44:00.000"));
+        QCOMPARE(records.first().value(QStringLiteral("date")).toString(),
+                 QStringLiteral("2025-03-07T14:44:00.000"));
         QCOMPARE(records.first().value(QStringLiteral("id")).toLongLong(), 45);
         QCOMPARE(records.first().value(QStringLiteral("ping")).toString(), QStringLiteral("24"));
         QCOMPARE(records.first().value(QStringLiteral("speedDownload")).toString(), QStringLiteral("95.5"));
         QCOMPARE(records.first().value(QStringLiteral("speedUpload")).toString(), QStringLiteral("100.0"));
-        QCOMPARE(records.last().value(QStringLiteral("date")).toString(), QStringLiteral("2025-03-07T14:15:00.000"));
+        QCOMPARE(records.last().value(QStringLiteral("date")).toString(),
+                 QStringLiteral("2025-03-07T14:15:00.000"));
         QCOMPARE(records.last().value(QStringLiteral("speedUpload")).toString(), QStringLiteral("0.25"));
 
         awaitTask(controller->deleteHistoryRecord(45));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(awaitTask(controller->getHistoryRecords()).first().value(QStringLiteral("id")).toLongLong(), 44);
+        QCOMPARE(awaitTask(controller->getHistoryRecords()).first().value(QStringLiteral("id")).toLongLong(),
+                 44);
     }
 
     void scanRecordsAreAllNewestFirst()
     {
         for (int i = 0; i < 35; ++i)
-            awaitTask(m_scans->insert({{QStringLiteral("date"), QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'))},
-                                       {QStringLiteral("ips"), QStringLiteral("192.168.0.1,192.168.0.7")}}));
+            awaitTask(
+                m_scans->insert({{QStringLiteral("date"),
+                                  QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'))},
+                                 {QStringLiteral("ips"), QStringLiteral("192.168.0.1,192.168.0.7")}}));
         auto controller = newController();
         QSignalSpy changed(controller.get(), &AppSettingsController::changed);
         const QList<QVariantMap> records = awaitTask(controller->getScanHistoryRecords());
@@ -429,11 +442,16 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("speed");
         QTest::addColumn<QString>("ping");
-        QTest::newRow("whole") << 100.0 << "100.0" << "100";
-        QTest::newRow("fraction") << 95.5 << "95.5" << "96";
-        QTest::newRow("zero") << 0.0 << "0.0" << "0";
-        QTest::newRow("shortest") << 0.1 + 0.2 << "0.30000000000000004" << "0";
-        QTest::newRow("rounds down") << 23.4 << "23.4" << "23";
+        QTest::newRow("whole") << 100.0 << "100.0"
+                               << "100";
+        QTest::newRow("fraction") << 95.5 << "95.5"
+                                  << "96";
+        QTest::newRow("zero") << 0.0 << "0.0"
+                              << "0";
+        QTest::newRow("shortest") << 0.1 + 0.2 << "0.30000000000000004"
+                                  << "0";
+        QTest::newRow("rounds down") << 23.4 << "23.4"
+                                     << "23";
     }
 
     void speedTexts()
@@ -454,7 +472,8 @@ private slots:
         I18n::setLanguage(*controller, QStringLiteral("en"));
         QCOMPARE(catalogue.languageCode(), QStringLiteral("en"));
         QCOMPARE(I18n::t(QStringLiteral("greeting")), QStringLiteral("Hello"));
-        QCOMPARE(I18n::t(QStringLiteral("scanCompleted"), {{QStringLiteral("count"), 3}}), QStringLiteral("3 devices found"));
+        QCOMPARE(I18n::t(QStringLiteral("scanCompleted"), {{QStringLiteral("count"), 3}}),
+                 QStringLiteral("3 devices found"));
         QCOMPARE(controller->locale(), (Language{QStringLiteral("en"), QString()}));
         QTRY_COMPARE(awaitTask(plainPreferences()->getLocale()), QStringLiteral("en"));
 

@@ -130,10 +130,13 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("16 bytes") << QVariant(QString::fromLatin1(QByteArray(16, 'k').toBase64()))
                                   << QStringLiteral("Ciphertext inválido: tamanho insuficiente.");
-        QTest::newRow("empty") << QVariant(QString()) << QStringLiteral("Ciphertext inválido: tamanho insuficiente.");
+        QTest::newRow("empty") << QVariant(QString())
+                               << QStringLiteral("Ciphertext inválido: tamanho insuficiente.");
         QTest::newRow("not base64") << QVariant(QStringLiteral("%%%%")) << QString();
-        QTest::newRow("bad padding") << QVariant(QString::fromLatin1(QByteArray(48, 'k').toBase64())) << QString();
-        QTest::newRow("not a block") << QVariant(QString::fromLatin1(QByteArray(40, 'k').toBase64())) << QString();
+        QTest::newRow("bad padding") << QVariant(QString::fromLatin1(QByteArray(48, 'k').toBase64()))
+                                     << QString();
+        QTest::newRow("not a block") << QVariant(QString::fromLatin1(QByteArray(40, 'k').toBase64()))
+                                     << QString();
     }
 
     void unreadableValuesYieldDefaults()
@@ -167,8 +170,8 @@ private slots:
     void shortValueDoesNotTouchTheKey()
     {
         auto helper = newHelper();
-        QVERIFY_THROWS_EXCEPTION(EncryptionError,
-                                 awaitTask(helper->decryptText(QString::fromLatin1(QByteArray(16, 'k').toBase64()))));
+        QVERIFY_THROWS_EXCEPTION(EncryptionError, awaitTask(helper->decryptText(
+                                                      QString::fromLatin1(QByteArray(16, 'k').toBase64()))));
         QCOMPARE(storedKey(), std::nullopt);
     }
 
@@ -204,7 +207,8 @@ private slots:
         QCOMPARE(awaitTask(service.getDarkMode(!value)), value);
         const QVariant rewritten = stored(PreferencesService::darkModeKey);
         QCOMPARE(rewritten.typeId(), QMetaType::QString);
-        QCOMPARE(awaitTask(helper->decryptText(rewritten.toString())), value ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(awaitTask(helper->decryptText(rewritten.toString())),
+                 value ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(awaitTask(newService()->getDarkMode(!value)), value);
     }
 

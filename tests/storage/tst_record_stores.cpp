@@ -72,7 +72,8 @@ private slots:
     void knownAddressUpdatesItsRow()
     {
         DevicesDao dao(m_db);
-        const qint64 id = awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.7"), QStringLiteral("aa:aa"))));
+        const qint64 id =
+            awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.7"), QStringLiteral("aa:aa"))));
         const QVariantMap first = deviceRow(*m_db, id);
         const QString firstSeen = first.value(QStringLiteral("first_seen")).toString();
         QVERIFY(!firstSeen.isEmpty());
@@ -81,14 +82,18 @@ private slots:
                     .msecsTo(QDateTime::fromString(first.value(QStringLiteral("last_seen")).toString(),
                                                    Qt::ISODateWithMs)) < 1000);
 
-        const qint64 other = awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.8"), QStringLiteral("bb:bb"))));
+        const qint64 other =
+            awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.8"), QStringLiteral("bb:bb"))));
         QVERIFY(other != id);
 
-        QCOMPARE(awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.7"), QStringLiteral("cc:cc")))), id);
+        QCOMPARE(
+            awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.7"), QStringLiteral("cc:cc")))),
+            id);
         const QVariantMap updated = deviceRow(*m_db, id);
         QCOMPARE(updated.value(QStringLiteral("mac_address")).toString(), QStringLiteral("cc:cc"));
         QCOMPARE(updated.value(QStringLiteral("first_seen")).toString(), firstSeen);
-        QVERIFY(updated.value(QStringLiteral("last_seen")).toString() > first.value(QStringLiteral("last_seen")).toString());
+        QVERIFY(updated.value(QStringLiteral("last_seen")).toString() >
+                first.value(QStringLiteral("last_seen")).toString());
         const auto count = awaitTask(m_db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM devices")));
         QCOMPARE(count.rows.first().value(QStringLiteral("n")).toInt(), 2);
         QCOMPARE(awaitTask(dao.getLastScanTime()), updated.value(QStringLiteral("last_seen")).toString());
@@ -103,7 +108,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(dao.insertOrUpdate(row)));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitTask(dao.insertOrUpdate({})));
         ScanHistoryDao scans(m_db);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(scans.insert({{QStringLiteral("ips; --"), QString()}})));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 awaitTask(scans.insert({{QStringLiteral("ips; --"), QString()}})));
         QCOMPARE(awaitTask(dao.getLastScanTime()), std::nullopt);
     }
 
@@ -163,15 +169,17 @@ private slots:
     {
         NetworkStatsDao dao(m_db);
         // A row written before the ping column existed reads as ping 0.
-        awaitTask(m_db->execute(QStringLiteral("INSERT INTO network_stats (date, download_speed, upload_speed, ping, "
-                                               "availability_percent, total_traffic_mb, created_at) "
-                                               "VALUES ('2025-01-01T00:00:00.000', 50, 20, NULL, 100, 0, 'x')")));
+        awaitTask(m_db->execute(
+            QStringLiteral("INSERT INTO network_stats (date, download_speed, upload_speed, ping, "
+                           "availability_percent, total_traffic_mb, created_at) "
+                           "VALUES ('2025-01-01T00:00:00.000', 50, 20, NULL, 100, 0, 'x')")));
         QCOMPARE(awaitTask(dao.latestStats()).first().ping, 0.0);
         QCOMPARE(awaitTask(dao.latestStats()).first().downloadSpeed, 50.0); // stored as an integer
 
-        awaitTask(m_db->execute(QStringLiteral("INSERT INTO network_stats (date, download_speed, upload_speed, "
-                                               "availability_percent, total_traffic_mb, created_at) "
-                                               "VALUES ('2025-01-02T00:00:00.000', 'fast', 20, 100, 0, 'x')")));
+        awaitTask(
+            m_db->execute(QStringLiteral("INSERT INTO network_stats (date, download_speed, upload_speed, "
+                                         "availability_percent, total_traffic_mb, created_at) "
+                                         "VALUES ('2025-01-02T00:00:00.000', 'fast', 20, 100, 0, 'x')")));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitTask(dao.latestStats()));
     }
 
@@ -180,8 +188,10 @@ private slots:
         ScanHistoryDao dao(m_db);
         QList<qint64> ids;
         for (int i = 0; i < 35; ++i) {
-            const QVariantMap row = {{QStringLiteral("date"), QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'))},
-                                     {QStringLiteral("ips"), QStringLiteral("192.168.0.1,192.168.0.%1").arg(i + 2)}};
+            const QVariantMap row = {
+                {QStringLiteral("date"),
+                 QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("ips"), QStringLiteral("192.168.0.1,192.168.0.%1").arg(i + 2)}};
             ids << awaitTask(dao.insert(row));
         }
         const QList<ScanHistory> all = awaitTask(dao.getAll());
@@ -220,11 +230,13 @@ private slots:
                                                        {QStringLiteral("date"), QStringLiteral("d")},
                                                        {QStringLiteral("ips"), QString()}});
         QCOMPARE(scan.toMap().value(QStringLiteral("id")).toLongLong(), 4);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ScanHistory::fromMap({{QStringLiteral("date"), QStringLiteral("d")}}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 ScanHistory::fromMap({{QStringLiteral("date"), QStringLiteral("d")}}));
 
-        const DeviceModel model = DeviceModel::fromMap({{QStringLiteral("ip"), QStringLiteral("192.168.0.1")},
-                                                        {QStringLiteral("mac"), QStringLiteral("aa")},
-                                                        {QStringLiteral("name"), QStringLiteral("Roteador")}});
+        const DeviceModel model =
+            DeviceModel::fromMap({{QStringLiteral("ip"), QStringLiteral("192.168.0.1")},
+                                  {QStringLiteral("mac"), QStringLiteral("aa")},
+                                  {QStringLiteral("name"), QStringLiteral("Roteador")}});
         QCOMPARE(model.name, QStringLiteral("Roteador"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  DeviceModel::fromMap({{QStringLiteral("ip"), QStringLiteral("192.168.0.1")},
@@ -251,8 +263,10 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("microseconds") << QStringLiteral("2025-03-07T14:05:09.123456") << QStringLiteral("07/03 14:05");
-        QTest::newRow("milliseconds") << QStringLiteral("2025-12-31T23:59:59.999") << QStringLiteral("31/12 23:59");
+        QTest::newRow("microseconds")
+            << QStringLiteral("2025-03-07T14:05:09.123456") << QStringLiteral("07/03 14:05");
+        QTest::newRow("milliseconds")
+            << QStringLiteral("2025-12-31T23:59:59.999") << QStringLiteral("31/12 23:59");
         QTest::newRow("seconds") << QStringLiteral("2025-01-02T03:04:05") << QStringLiteral("02/01 03:04");
     }
 
@@ -276,11 +290,13 @@ private slots:
         QCOMPARE(DateHelper::toTimestamp(local, 0), QStringLiteral("2025-03-07T14:05:09.123"));
         QCOMPARE(DateHelper::toTimestamp(local, 7), QStringLiteral("2025-03-07T14:05:09.123007"));
         const QString now = DateHelper::timestampNow();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?$"))
                      .match(now)
                      .hasMatch(),
                  qPrintable(now));
-        QVERIFY(qAbs(QDateTime::fromString(now, Qt::ISODateWithMs).msecsTo(QDateTime::currentDateTime())) < 5000);
+        QVERIFY(qAbs(QDateTime::fromString(now, Qt::ISODateWithMs).msecsTo(QDateTime::currentDateTime())) <
+                5000);
         QVERIFY(DateHelper::timestampNow() >= now);
     }
 };

@@ -22,17 +22,50 @@ private slots:
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en own text") << "en" << "en" << "greeting" << "Hello";
-        QTest::newRow("en falls back") << "en" << "en" << "onlyInPortuguese" << "Só em português";
-        QTest::newRow("en group merged") << "en" << "en" << "menu.open" << "Open";
-        QTest::newRow("en group falls back") << "en" << "en" << "menu.close" << "Fechar";
-        QTest::newRow("country ignored") << "en_GB" << "en" << "greeting" << "Hello";
-        QTest::newRow("pt") << "pt" << "pt" << "greeting" << "Olá";
-        QTest::newRow("es file broken") << "es" << "es" << "greeting" << "Olá";
-        QTest::newRow("no file: Portuguese") << "fr" << "pt" << "greeting" << "Olá";
-        QTest::newRow("empty code: Portuguese") << "" << "pt" << "menu.open" << "Abrir";
-        QTest::newRow("group is not a text") << "en" << "en" << "menu" << "menu";
-        QTest::newRow("missing everywhere") << "en" << "en" << "noSuchKey" << "noSuchKey";
+        QTest::newRow("en own text") << "en"
+                                     << "en"
+                                     << "greeting"
+                                     << "Hello";
+        QTest::newRow("en falls back") << "en"
+                                       << "en"
+                                       << "onlyInPortuguese"
+                                       << "Só em português";
+        QTest::newRow("en group merged") << "en"
+                                         << "en"
+                                         << "menu.open"
+                                         << "Open";
+        QTest::newRow("en group falls back") << "en"
+                                             << "en"
+                                             << "menu.close"
+                                             << "Fechar";
+        QTest::newRow("country ignored") << "en_GB"
+                                         << "en"
+                                         << "greeting"
+                                         << "Hello";
+        QTest::newRow("pt") << "pt"
+                            << "pt"
+                            << "greeting"
+                            << "Olá";
+        QTest::newRow("es file broken") << "es"
+                                        << "es"
+                                        << "greeting"
+                                        << "Olá";
+        QTest::newRow("no file: Portuguese") << "fr"
+                                             << "pt"
+                                             << "greeting"
+                                             << "Olá";
+        QTest::newRow("empty code: Portuguese") << ""
+                                                << "pt"
+                                                << "menu.open"
+                                                << "Abrir";
+        QTest::newRow("group is not a text") << "en"
+                                             << "en"
+                                             << "menu"
+                                             << "menu";
+        QTest::newRow("missing everywhere") << "en"
+                                            << "en"
+                                            << "noSuchKey"
+                                            << "noSuchKey";
     }
 
     void languageFileIsLaidOverPortuguese()
@@ -82,8 +115,10 @@ private slots:
                                       {QStringLiteral("up"), QStringLiteral("40.2")}}),
                  QStringLiteral("95.5 para baixo, 40.2 para cima (95.5)"));
         // A placeholder without a value stays visible rather than vanishing.
-        QCOMPARE(catalogue.translate(QStringLiteral("scanCompleted")), QStringLiteral("{count} dispositivos encontrados"));
-        QCOMPARE(catalogue.translate(QStringLiteral("noSuchKey"), {{QStringLiteral("count"), 1}}), QStringLiteral("noSuchKey"));
+        QCOMPARE(catalogue.translate(QStringLiteral("scanCompleted")),
+                 QStringLiteral("{count} dispositivos encontrados"));
+        QCOMPARE(catalogue.translate(QStringLiteral("noSuchKey"), {{QStringLiteral("count"), 1}}),
+                 QStringLiteral("noSuchKey"));
     }
 
     // Qt's own buttons and dialogs follow the chosen language.
@@ -104,10 +139,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("country");
-        QTest::newRow("empty") << "" << "pt" << "";
-        QTest::newRow("language") << "en" << "en" << "";
-        QTest::newRow("with country") << "pt_BR" << "pt" << "BR";
-        QTest::newRow("more parts") << "sr_Latn_RS" << "sr" << "Latn";
+        QTest::newRow("empty") << ""
+                               << "pt"
+                               << "";
+        QTest::newRow("language") << "en"
+                                  << "en"
+                                  << "";
+        QTest::newRow("with country") << "pt_BR"
+                                      << "pt"
+                                      << "BR";
+        QTest::newRow("more parts") << "sr_Latn_RS"
+                                    << "sr"
+                                    << "Latn";
     }
 
     void languageCodes()

@@ -11,8 +11,7 @@
 
 // Runs a coroutine to its end in a nested event loop and hands back its result, or rethrows its
 // exception, so a test can check both. Ends the test run if the coroutine hangs.
-template <typename T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 30000)
+template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     QEventLoop loop;
     bool done = false;

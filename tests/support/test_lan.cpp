@@ -28,7 +28,9 @@ QAtomicInt g_counter;
 
 TestLan::TestLan()
 {
-    m_name = QStringLiteral("lx%1-%2").arg(QCoreApplication::applicationPid()).arg(g_counter.fetchAndAddRelaxed(1));
+    m_name = QStringLiteral("lx%1-%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(g_counter.fetchAndAddRelaxed(1));
 }
 
 TestLan::~TestLan()
@@ -40,7 +42,8 @@ QString TestLan::unavailableReason()
 {
     if (geteuid() != 0)
         return QStringLiteral("the test LAN needs root (network namespaces); run the tests as root");
-    if (QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+    if (QStandardPaths::findExecutable(QStringLiteral("ip"),
+                                       {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
             .isEmpty() &&
         QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
         return QStringLiteral("the test LAN needs iproute2 (ip)");

@@ -13,12 +13,12 @@ class TestLan
 public:
     struct Options
     {
-        QList<int> hosts;       // full IP stack: answer ARP and TCP
-        QList<int> slowHosts;   // answer ARP only after slowMs, nothing else
+        QList<int> hosts;     // full IP stack: answer ARP and TCP
+        QList<int> slowHosts; // answer ARP only after slowMs, nothing else
         int slowMs = 150;
         QList<int> silentHosts; // answer ARP at once, drop everything else
         QList<int> lossyHosts;  // drop ARP requests (see lossyDrop)
-        int lossyDrop = 1;        // of every lossyDrop + 1 requests only the last is answered
+        int lossyDrop = 1;      // of every lossyDrop + 1 requests only the last is answered
         int httpHost = 0;       // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
         QString rate;           // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
         QString hostsFileText;  // /etc/hosts of the PC namespace (seen by ip netns exec)
@@ -76,9 +76,9 @@ private:
     bool m_ok = false;
 };
 
-#define TESTLAN_REQUIRE()                                                                                  \
-    do {                                                                                                   \
-        const QString reason_ = TestLan::unavailableReason();                                            \
-        if (!reason_.isEmpty())                                                                            \
-            QSKIP(qPrintable(reason_));                                                                    \
+#define TESTLAN_REQUIRE()                                                                                    \
+    do {                                                                                                     \
+        const QString reason_ = TestLan::unavailableReason();                                                \
+        if (!reason_.isEmpty())                                                                              \
+            QSKIP(qPrintable(reason_));                                                                      \
     } while (0)

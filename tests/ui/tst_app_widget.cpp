@@ -4,14 +4,14 @@
 #include "app/view/app_shell.h"
 #include "app/view/sidebar/sidebar.h"
 #include "app/view/sidebar/sidebar_entry.h"
-#include "core/i18n/i18n.h"
+#include "await_task.h"
 #include "core/connectivity/connectivity_controller.h"
+#include "core/i18n/i18n.h"
 #include "core/settings/app_settings_controller.h"
 #include "memory_secure_storage.h"
 #include "modules/onboarding/onboarding_page.h"
 #include "modules/onboarding/onboarding_pager.h"
 #include "private_home.h"
-#include "await_task.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -80,7 +80,7 @@ private slots:
             const bool last = slide == 2;
             QCOMPARE(page.skipButton()->isVisible(), !last);
             QCOMPARE(page.nextButton()->text(), I18n::t(last ? QStringLiteral("onboardingGetStarted")
-                                                              : QStringLiteral("onboardingNext")));
+                                                             : QStringLiteral("onboardingNext")));
             if (!last)
                 page.nextButton()->click();
         }

@@ -1,6 +1,7 @@
 #include "app/app_widget.h"
 #include "app/bootstrap/bootstrap_app.h"
 #include "app/bootstrap/load_bootstrap_data.h"
+#include "await_task.h"
 #include "controllers/devices_controller.h"
 #include "controllers/home_controller.h"
 #include "core/connectivity/connectivity_controller.h"
@@ -10,7 +11,6 @@
 #include "modules/splash/bootstrap_error_page.h"
 #include "modules/splash/splash_page.h"
 #include "private_home.h"
-#include "await_task.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -90,9 +90,10 @@ private slots:
         QTest::addColumn<int>("failingStep");
         QTest::addColumn<QStringList>("disposed");
         QTest::newRow("settings load (step 6)") << 6 << QStringList{QStringLiteral("settings")};
-        QTest::newRow("after step 9") << 10
-                                      << QStringList{QStringLiteral("connectivity"), QStringLiteral("devices"),
-                                                     QStringLiteral("home"), QStringLiteral("settings")};
+        QTest::newRow("after step 9")
+            << 10
+            << QStringList{QStringLiteral("connectivity"), QStringLiteral("devices"), QStringLiteral("home"),
+                           QStringLiteral("settings")};
     }
     void failureDisposesWhatWasBuilt()
     {

@@ -22,7 +22,10 @@ private:
     std::unique_ptr<QWidget> m_window;
     QPointer<QTimer> m_lastTimer;
 
-    static IconButton *closeButton(QWidget *notice) { return notice->findChild<IconButton *>(QStringLiteral("closeButton")); }
+    static IconButton *closeButton(QWidget *notice)
+    {
+        return notice->findChild<IconButton *>(QStringLiteral("closeButton"));
+    }
 
 private slots:
     void initTestCase()
@@ -45,7 +48,8 @@ private slots:
 
     void alertShowsMessageInTheCorner()
     {
-        AppAlertDialog *alert = Dialogs::alert(m_window.get(), QStringLiteral("socket closed"), QStringLiteral("Falhou"));
+        AppAlertDialog *alert =
+            Dialogs::alert(m_window.get(), QStringLiteral("socket closed"), QStringLiteral("Falhou"));
         QVERIFY(alert);
         auto *subtitle = alert->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"));
         QVERIFY(subtitle);
@@ -160,11 +164,14 @@ private slots:
         QPointer<SuccessDialog> success;
         bool wasClosing = false, wasVisible = true;
         int runs = 0;
-        success = Dialogs::success(m_window.get(), QStringLiteral("saved"), [&] {
-            ++runs;
-            wasClosing = success && success->isClosing();
-            wasVisible = success && success->isVisible();
-        }, QStringLiteral("Abrir"));
+        success = Dialogs::success(
+            m_window.get(), QStringLiteral("saved"),
+            [&] {
+                ++runs;
+                wasClosing = success && success->isClosing();
+                wasVisible = success && success->isVisible();
+            },
+            QStringLiteral("Abrir"));
         success->findChild<QPushButton *>(QStringLiteral("successDialogAction"))->click();
         QCOMPARE(runs, 1);
         QVERIFY(wasClosing);
@@ -210,7 +217,8 @@ private slots:
     {
         auto *extra = new QPushButton(QStringLiteral("Sim"));
         auto *content = new QLabel(QStringLiteral("Apagar?"));
-        QPointer<QDialog> dialog = showCustomDialog(m_window.get(), QStringLiteral("Apagar registo"), content, extra);
+        QPointer<QDialog> dialog =
+            showCustomDialog(m_window.get(), QStringLiteral("Apagar registo"), content, extra);
         QVERIFY(dialog && dialog->isVisible());
         QVERIFY(dialog->isModal());
         auto *close = dialog->findChild<QPushButton *>(QStringLiteral("customDialogClose"));

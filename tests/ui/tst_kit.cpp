@@ -84,7 +84,8 @@ private slots:
         for (bool open : {startExpanded, !startExpanded, startExpanded}) {
             QCOMPARE(card.isHide(), !open);
             QCOMPARE(card.header()->isCollapsed(), !open);
-            QCOMPARE(card.body()->height(), open ? InformationCard::kOpenBodyHeight : InformationCard::kClosedBodyHeight);
+            QCOMPARE(card.body()->height(),
+                     open ? InformationCard::kOpenBodyHeight : InformationCard::kClosedBodyHeight);
             QCOMPARE(content->isVisible(), open);
             QTest::mouseClick(card.header(), Qt::LeftButton);
         }
@@ -126,7 +127,8 @@ private slots:
         int painted = 0;
         for (int y = 0; y < image.height(); y += 4)
             for (int x = 0; x < image.width(); x += 4)
-                painted += qAlpha(image.pixel(x, y)) > 0 && image.pixelColor(x, y) != widget.palette().color(QPalette::Window);
+                painted += qAlpha(image.pixel(x, y)) > 0 &&
+                           image.pixelColor(x, y) != widget.palette().color(QPalette::Window);
         QVERIFY(painted > 20);
     }
 

@@ -20,9 +20,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QImage>
 #include <QTest>
+#include <QVBoxLayout>
 
 class TestScreens : public QObject
 {
@@ -99,9 +99,12 @@ private slots:
         BootstrapData data;
         AppShell shell(data);
         shell.resize(width, 720);
-        const QString name = QStringLiteral("shell-%1-%2").arg(width).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString name = QStringLiteral("shell-%1-%2")
+                                 .arg(width)
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QImage image = shoot(shell, name);
-        QCOMPARE(image.pixelColor(int((width - 5) * image.devicePixelRatio()), 300).rgb(), scheme.surface.rgb());
+        QCOMPARE(image.pixelColor(int((width - 5) * image.devicePixelRatio()), 300).rgb(),
+                 scheme.surface.rgb());
         QCOMPARE(shell.sidebar()->isVisible(), width >= 900);
     }
 
@@ -148,8 +151,11 @@ private slots:
         Dialogs::alert(&shell, QStringLiteral("QSqlError: database disk image is malformed"),
                        QStringLiteral("Não foi possível exportar o histórico."));
         shoot(shell, QStringLiteral("notice-alert"));
-        Dialogs::success(&shell, QStringLiteral("Relatório PDF salvo em /home/ana/Transferências/historico_velocidade_2026-12-16.pdf"),
-                         [] {}, QStringLiteral("Abrir"));
+        Dialogs::success(
+            &shell,
+            QStringLiteral(
+                "Relatório PDF salvo em /home/ana/Transferências/historico_velocidade_2026-12-16.pdf"),
+            [] {}, QStringLiteral("Abrir"));
         shoot(shell, QStringLiteral("notice-success"));
     }
 
@@ -170,8 +176,11 @@ private slots:
         auto *column = new QVBoxLayout(panel);
         column->addWidget(new LoadingAnimation);
         column->addWidget(new OrvixButton(QStringLiteral("Iniciar teste"), 160), 0, Qt::AlignHCenter);
-        layout->addWidget(new InformationCard(QStringLiteral("Teste de velocidade"), panel, true), 1, Qt::AlignTop);
-        layout->addWidget(new InformationCard(QStringLiteral("Dispositivos por varredura"), new QWidget, false), 1, Qt::AlignTop);
+        layout->addWidget(new InformationCard(QStringLiteral("Teste de velocidade"), panel, true), 1,
+                          Qt::AlignTop);
+        layout->addWidget(
+            new InformationCard(QStringLiteral("Dispositivos por varredura"), new QWidget, false), 1,
+            Qt::AlignTop);
         page.resize(1000, 360);
         shoot(page, QStringLiteral("cards-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }

@@ -105,7 +105,8 @@ private slots:
         BasePage *page = m_shell->currentPage();
         QCOMPARE(page->hasDrawer(), !wide);
         QCOMPARE(page->menuButton()->isVisible(), !wide);
-        QCOMPARE(page->titleBar()->height(), wide ? BasePage::kWideTitleBarHeight : BasePage::kNarrowTitleBarHeight);
+        QCOMPARE(page->titleBar()->height(),
+                 wide ? BasePage::kWideTitleBarHeight : BasePage::kNarrowTitleBarHeight);
         if (!wide) {
             // The menu button opens the drawer; choosing an entry closes it, then switches.
             QVERIFY(!m_shell->drawer()->isOpen());

@@ -36,7 +36,8 @@ private slots:
             TonalPalette::hueChromaOf(c, hue, chroma);
             if (chroma > 0.03 && seedChroma > 0.03) {
                 const double diff = std::abs(std::remainder(hue - seedHue, 360.0));
-                QVERIFY2(diff < 4.0, qPrintable(QStringLiteral("tone %1 hue %2 vs %3").arg(tone).arg(hue).arg(seedHue)));
+                QVERIFY2(diff < 4.0,
+                         qPrintable(QStringLiteral("tone %1 hue %2 vs %3").arg(tone).arg(hue).arg(seedHue)));
             }
         }
         QCOMPARE(palette.tone(0), QColor(Qt::black));
@@ -80,16 +81,30 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("system French, nothing saved") << QString() << "fr_FR" << "pt";
-        QTest::newRow("system en_GB") << QString() << "en_GB" << "en";
-        QTest::newRow("system pt_BR") << QString() << "pt_BR" << "pt";
-        QTest::newRow("system es_MX") << QString() << "es_MX" << "es";
-        QTest::newRow("saved wins over system") << "es" << "en_US" << "es";
-        QTest::newRow("saved with country") << "en_US" << "pt_BR" << "en";
-        QTest::newRow("saved unknown") << "de" << "en_US" << "pt";
-        QTest::newRow("system C") << QString() << "C" << "pt";
-        QTest::newRow("system with script") << QString() << "es-419" << "es";
-        QTest::newRow("deprecated code, unsupported") << "iw" << "en_US" << "pt";
+        QTest::newRow("system French, nothing saved") << QString() << "fr_FR"
+                                                      << "pt";
+        QTest::newRow("system en_GB") << QString() << "en_GB"
+                                      << "en";
+        QTest::newRow("system pt_BR") << QString() << "pt_BR"
+                                      << "pt";
+        QTest::newRow("system es_MX") << QString() << "es_MX"
+                                      << "es";
+        QTest::newRow("saved wins over system") << "es"
+                                                << "en_US"
+                                                << "es";
+        QTest::newRow("saved with country") << "en_US"
+                                            << "pt_BR"
+                                            << "en";
+        QTest::newRow("saved unknown") << "de"
+                                       << "en_US"
+                                       << "pt";
+        QTest::newRow("system C") << QString() << "C"
+                                  << "pt";
+        QTest::newRow("system with script") << QString() << "es-419"
+                                            << "es";
+        QTest::newRow("deprecated code, unsupported") << "iw"
+                                                      << "en_US"
+                                                      << "pt";
     }
     void languageResolution()
     {

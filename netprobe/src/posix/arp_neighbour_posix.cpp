@@ -39,7 +39,8 @@ Entry readEntries(const char *data, std::size_t size, const Route &route, Ipv4 t
         const rtattr *dst = nullptr;
         const rtattr *lladdr = nullptr;
         unsigned int attrLeft = RTM_PAYLOAD(h);
-        for (auto *a = reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(nd) + NLMSG_ALIGN(sizeof *nd));
+        for (auto *a = reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(nd) +
+                                                        NLMSG_ALIGN(sizeof *nd));
              RTA_OK(a, attrLeft); a = RTA_NEXT(a, attrLeft)) {
             if (a->rta_type == NDA_DST)
                 dst = a;

@@ -45,7 +45,8 @@ bool sendRequest(int s, const Route &route, Ipv4 target)
     to.sll_halen = static_cast<unsigned char>(hl);
     std::memset(to.sll_addr, 0xFF, hl);
     const auto size = sizeof frame.header + 2 * hl + 8;
-    return ::sendto(s, &frame, size, 0, reinterpret_cast<sockaddr *>(&to), sizeof to) == static_cast<ssize_t>(size);
+    return ::sendto(s, &frame, size, 0, reinterpret_cast<sockaddr *>(&to), sizeof to) ==
+           static_cast<ssize_t>(size);
 }
 
 // Waits up to the time for a reply from the target; true with its hardware address.

@@ -3,8 +3,8 @@
 #include "arp_posix.h"
 
 #include <cstring>
-#include <mutex>
 #include <ifaddrs.h>
+#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>

@@ -8,7 +8,7 @@ namespace netprobe::platform::posix {
 // The interface that routes to a target, as the kernel would choose it.
 struct Route
 {
-    Ipv4 source = 0;        // our address on that interface
+    Ipv4 source = 0; // our address on that interface
     int interfaceIndex = 0;
     unsigned char hardware[8] = {};
     unsigned long hardwareLength = 0; // our own hardware address on that interface

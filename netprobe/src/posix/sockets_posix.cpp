@@ -23,7 +23,10 @@ namespace netprobe::platform {
 
 namespace {
 
-int fd(Socket socket) { return static_cast<int>(socket); }
+int fd(Socket socket)
+{
+    return static_cast<int>(socket);
+}
 
 sockaddr_in target(Ipv4 address, int port)
 {

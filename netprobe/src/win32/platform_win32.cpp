@@ -1,8 +1,11 @@
 // The probes' platform layer on Windows: Winsock 2.2, SendARP, Windows threads and waits, and the
 // performance counter.
+// winsock2.h must come before windows.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
 #include <windows.h>
+
 #include <iphlpapi.h>
 #include <mstcpip.h>
 
@@ -23,7 +26,10 @@ namespace netprobe::platform {
 
 namespace {
 
-SOCKET handle(Socket socket) { return static_cast<SOCKET>(socket); }
+SOCKET handle(Socket socket)
+{
+    return static_cast<SOCKET>(socket);
+}
 
 sockaddr_in target(Ipv4 address, int port)
 {
@@ -38,8 +44,8 @@ bool tcpInfo(Socket socket, TCP_INFO_v0 *info)
 {
     DWORD version = 0;
     DWORD returned = 0;
-    return WSAIoctl(handle(socket), SIO_TCP_INFO, &version, sizeof version, info, sizeof *info, &returned, nullptr,
-                    nullptr) == 0;
+    return WSAIoctl(handle(socket), SIO_TCP_INFO, &version, sizeof version, info, sizeof *info, &returned,
+                    nullptr, nullptr) == 0;
 }
 
 } // namespace

@@ -57,7 +57,9 @@ QCoro::Task<> BootstrapApp::watch(QCoro::Task<BootstrapData> attempt, int genera
         qDebug() << "Bootstrap Error: " << text;
         // The error screen follows the system's light / dark preference.
         Theme::apply(AppTheme::startupScheme(Theme::systemBrightness()));
-        showScreen(new BootstrapErrorPage(text, [this] { _retry(); }, this), State::Failed);
+        showScreen(new BootstrapErrorPage(
+                       text, [this] { _retry(); }, this),
+                   State::Failed);
         co_return;
     }
     showScreen(new AppWidget(std::move(*data), this), State::Ready);

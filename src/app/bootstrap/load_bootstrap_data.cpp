@@ -54,8 +54,8 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         std::shared_ptr<PreferencesService> preferences = co_await PreferencesService::create(encryption);
         checkpoint(2);
         // 3. Back-end client.
-        auto backend = std::make_shared<BackendService>(env.backendEndpoint.isEmpty() ? BackendService::defaultEndpoint()
-                                                                                      : env.backendEndpoint);
+        auto backend = std::make_shared<BackendService>(
+            env.backendEndpoint.isEmpty() ? BackendService::defaultEndpoint() : env.backendEndpoint);
         ApiClient apiClient(backend);
         checkpoint(3);
         // 4. The one shared database.
@@ -67,7 +67,8 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         auto scanDao = std::make_shared<ScanHistoryDao>(database);
         checkpoint(5);
         // 6. Settings, loaded.
-        built.settingsController = std::make_shared<AppSettingsController>(preferences, statsDao, scanDao, devicesDao);
+        built.settingsController =
+            std::make_shared<AppSettingsController>(preferences, statsDao, scanDao, devicesDao);
         checkpoint(6);
         co_await built.settingsController->load();
         // 7. Devices of the back-end.

@@ -3,9 +3,9 @@
 #include "app_routes.h"
 #include "base_page.h"
 #include "exit_dialog.h"
+#include "shared/widgets/icon_button.h"
 #include "sidebar/sidebar.h"
 #include "sidebar/sidebar_drawer.h"
-#include "shared/widgets/icon_button.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,8 +17,8 @@
 AppShell::AppShell(const BootstrapData &data, QWidget *parent) : AppShell(data, {}, parent) {}
 
 AppShell::AppShell(const BootstrapData &data, QList<AppRoute> routes, QWidget *parent)
-    : QWidget(parent), m_data(data), m_layout(new QHBoxLayout(this)),
-      m_content(new QWidget(this)), m_exit([] { QCoreApplication::exit(0); })
+    : QWidget(parent), m_data(data), m_layout(new QHBoxLayout(this)), m_content(new QWidget(this)),
+      m_exit([] { QCoreApplication::exit(0); })
 {
     setObjectName(QStringLiteral("appShell"));
     if (!routes.isEmpty())

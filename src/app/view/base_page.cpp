@@ -8,8 +8,9 @@
 #include <QVBoxLayout>
 
 BasePage::BasePage(const QString &title, QWidget *body, const QList<QWidget *> &actions, QWidget *parent)
-    : QWidget(parent), m_titleBar(new QWidget(this)), m_menuButton(new IconButton(AppIcon::Menu, 24, 40, m_titleBar)),
-      m_title(new QLabel(title, m_titleBar)), m_body(body ? body : new QWidget(this))
+    : QWidget(parent), m_titleBar(new QWidget(this)),
+      m_menuButton(new IconButton(AppIcon::Menu, 24, 40, m_titleBar)), m_title(new QLabel(title, m_titleBar)),
+      m_body(body ? body : new QWidget(this))
 {
     setObjectName(QStringLiteral("basePage"));
     setAutoFillBackground(true);

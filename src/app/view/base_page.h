@@ -16,7 +16,8 @@ public:
     static constexpr int kWideTitleBarHeight = 96;
     static constexpr int kNarrowTitleBarHeight = 56;
 
-    BasePage(const QString &title, QWidget *body, const QList<QWidget *> &actions = {}, QWidget *parent = nullptr);
+    BasePage(const QString &title, QWidget *body, const QList<QWidget *> &actions = {},
+             QWidget *parent = nullptr);
 
     QString title() const;
     QWidget *body() const { return m_body; }

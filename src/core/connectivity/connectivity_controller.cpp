@@ -40,8 +40,8 @@ QFuture<bool> resolveOnWorker(const QString &host)
         hints.ai_family = AF_UNSPEC; // IPv4 or IPv6, whichever the resolver has
         hints.ai_socktype = SOCK_STREAM;
         addrinfo *found = nullptr;
-        const bool resolved = getaddrinfo(name.c_str(), nullptr, &hints, &found) == 0
-                              && found != nullptr && found->ai_addr != nullptr && found->ai_addrlen > 0;
+        const bool resolved = getaddrinfo(name.c_str(), nullptr, &hints, &found) == 0 && found != nullptr &&
+                              found->ai_addr != nullptr && found->ai_addrlen > 0;
         if (found)
             freeaddrinfo(found);
 #ifdef Q_OS_WIN

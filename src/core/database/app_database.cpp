@@ -125,12 +125,12 @@ void AppDatabase::openFile(SqliteConnection *&connection, const QString &path)
 
 QCoro::Task<QueryResult> AppDatabase::execute(QString sql, QVariantList params)
 {
-    std::function<QueryResult(SqliteConnection *&)> job = [sql = std::move(sql),
-                                                           params = std::move(params)](SqliteConnection *&connection) {
-        if (!connection)
-            throw DatabaseError("the database is not open");
-        return connection->execute(sql, params);
-    };
+    std::function<QueryResult(SqliteConnection *&)> job =
+        [sql = std::move(sql), params = std::move(params)](SqliteConnection *&connection) {
+            if (!connection)
+                throw DatabaseError("the database is not open");
+            return connection->execute(sql, params);
+        };
     co_return co_await run(std::move(job));
 }
 

@@ -54,6 +54,6 @@ private:
 
     QString m_path;
     QThread *m_thread = nullptr;
-    QObject *m_context = nullptr;            // lives on m_thread; jobs are queued to it
+    QObject *m_context = nullptr;             // lives on m_thread; jobs are queued to it
     SqliteConnection *m_connection = nullptr; // touched only on m_thread
 };

@@ -8,19 +8,22 @@ void Migrations::onCreate(SqliteConnection &db, int version)
 {
     Q_UNUSED(version)
     const QStringList statements = {
-        QStringLiteral("CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, "
-                       "mac_address TEXT, manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, "
+            "mac_address TEXT, manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT)"),
         QStringLiteral("CREATE INDEX idx_devices_mac ON devices(mac_address);"),
         QStringLiteral("CREATE INDEX idx_devices_ip ON devices(ip_address);"),
-        QStringLiteral("CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, "
-                       "connected_at TEXT, disconnected_at TEXT, session_duration_sec INTEGER, traffic_mb REAL, "
-                       "FOREIGN KEY(device_id) REFERENCES devices(id))"),
+        QStringLiteral(
+            "CREATE TABLE device_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, device_id INTEGER, "
+            "connected_at TEXT, disconnected_at TEXT, session_duration_sec INTEGER, traffic_mb REAL, "
+            "FOREIGN KEY(device_id) REFERENCES devices(id))"),
         QStringLiteral("CREATE INDEX idx_device_sessions_device ON device_sessions(device_id);"),
         QStringLiteral("CREATE TABLE network_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, "
                        "download_speed REAL, upload_speed REAL, ping REAL, availability_percent REAL, "
                        "total_traffic_mb REAL, created_at TEXT)"),
         QStringLiteral("CREATE INDEX idx_network_stats_date ON network_stats(date);"),
-        QStringLiteral("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"),
     };
     for (const QString &statement : statements)
         db.execute(statement);
@@ -32,6 +35,6 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
     if (oldVersion < 2)
         db.execute(QStringLiteral("ALTER TABLE network_stats ADD COLUMN ping REAL DEFAULT 0"));
     if (oldVersion < 3)
-        db.execute(
-            QStringLiteral("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"));
+        db.execute(QStringLiteral(
+            "CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"));
 }

@@ -25,7 +25,8 @@ SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
     const int rc = sqlite3_open_v2(file.constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
         throw DatabaseError(QStringLiteral("cannot open %1: %2").arg(path, message).toStdString());
@@ -40,7 +41,8 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::fail(const QString &what) const
 {
-    throw DatabaseError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());
+    throw DatabaseError(
+        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());
 }
 
 QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &params)
@@ -85,13 +87,14 @@ QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &pa
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(raw, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(raw, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(raw, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            rc = sqlite3_bind_text64(raw, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
         }
@@ -113,8 +116,9 @@ QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &pa
                 row.insert(name, sqlite3_column_double(raw, c));
                 break;
             case SQLITE_TEXT:
-                row.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
-                                                   sqlite3_column_bytes(raw, c)));
+                row.insert(name,
+                           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
+                                             sqlite3_column_bytes(raw, c)));
                 break;
             case SQLITE_BLOB:
                 row.insert(name, QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, c)),

@@ -55,13 +55,15 @@ void TranslationCatalogue::readFile(const QString &language)
 {
     QFile file(QDir(m_basePath).filePath(language + QStringLiteral(".json")));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("Translation load error: %1: %2").arg(file.fileName(), file.errorString());
+        qDebug().noquote()
+            << QStringLiteral("Translation load error: %1: %2").arg(file.fileName(), file.errorString());
         return;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (!document.isObject()) {
-        qDebug().noquote() << QStringLiteral("Translation load error: %1: %2").arg(file.fileName(), error.errorString());
+        qDebug().noquote()
+            << QStringLiteral("Translation load error: %1: %2").arg(file.fileName(), error.errorString());
         return;
     }
     flatten(document.object(), QString(), m_texts);

@@ -21,7 +21,8 @@ class TranslationCatalogue : public QObject
 public:
     static inline const QString defaultBasePath = QStringLiteral(":/assets/i18n");
     static inline const QString fallbackLanguage = QStringLiteral("pt");
-    static inline const QStringList languages = {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("es")};
+    static inline const QStringList languages = {QStringLiteral("pt"), QStringLiteral("en"),
+                                                 QStringLiteral("es")};
 
     explicit TranslationCatalogue(QString basePath = defaultBasePath, QObject *parent = nullptr);
     ~TranslationCatalogue() override;

@@ -42,7 +42,8 @@ QString NativeFunctions::_searchLibraryPath()
 #else
     // The ELF loader does not look next to the executable for a bare name; do what Windows does.
     if (QCoreApplication::instance()) {
-        const QString besideExecutable = QDir(QCoreApplication::applicationDirPath()).filePath(bareLibraryName);
+        const QString besideExecutable =
+            QDir(QCoreApplication::applicationDirPath()).filePath(bareLibraryName);
         if (QFileInfo::exists(besideExecutable))
             return besideExecutable;
     }
@@ -50,13 +51,12 @@ QString NativeFunctions::_searchLibraryPath()
 #endif
 }
 
-template<typename Fn>
-Fn NativeFunctions::lookup(const char *name) const
+template <typename Fn> Fn NativeFunctions::lookup(const char *name) const
 {
     const QFunctionPointer symbol = _nativeLib->resolve(name);
     if (!symbol)
-        throw NativeLibraryError("Export not found: " + std::string(name) + " ("
-                                 + _nativeLib->errorString().toStdString() + ")");
+        throw NativeLibraryError("Export not found: " + std::string(name) + " (" +
+                                 _nativeLib->errorString().toStdString() + ")");
     return reinterpret_cast<Fn>(symbol);
 }
 

@@ -42,8 +42,7 @@ public:
 
 private:
     // Looked up on every call: nothing is cached between calls.
-    template<typename Fn>
-    Fn lookup(const char *name) const;
+    template <typename Fn> Fn lookup(const char *name) const;
 
     std::unique_ptr<QLibrary> _nativeLib;
 };

@@ -18,15 +18,15 @@ double _runMeasureLatency(const LatencyRequest &request)
 double _runMultithreadedDownloadTest(const ThroughputRequest &request)
 {
     NativeFunctions native;
-    return native.performMultithreadedDownloadTest(request.hostname, request.port, request.path, request.threads,
-                                                   request.callbackAddr);
+    return native.performMultithreadedDownloadTest(request.hostname, request.port, request.path,
+                                                   request.threads, request.callbackAddr);
 }
 
 double _runMultithreadedUploadTest(const ThroughputRequest &request)
 {
     NativeFunctions native;
-    return native.performMultithreadedUploadTest(request.hostname, request.port, request.path, request.threads,
-                                                 request.callbackAddr);
+    return native.performMultithreadedUploadTest(request.hostname, request.port, request.path,
+                                                 request.threads, request.callbackAddr);
 }
 
 void _runNativeScanSubnetWorker(const QString &base, std::shared_ptr<ScanReplyPort> replyPort)

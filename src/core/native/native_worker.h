@@ -13,23 +13,20 @@
 
 namespace native_worker_detail {
 
-template<typename Result>
-struct Outcome
+template <typename Result> struct Outcome
 {
     std::optional<Result> value;
     std::exception_ptr error;
 };
 
-template<>
-struct Outcome<void>
+template <> struct Outcome<void>
 {
     std::exception_ptr error;
 };
 
 // Always suspends; the worker resumes the caller through the caller's event queue, behind every
 // message the worker posted before it (progress included), so nothing overtakes the result.
-template<typename Fn>
-class WorkerAwaitable
+template <typename Fn> class WorkerAwaitable
 {
 public:
     using Result = std::invoke_result_t<Fn>;
@@ -75,8 +72,7 @@ private:
 // Runs one blocking native call on a fresh thread of its own and lets the caller await its result
 // on the caller's event loop. A throw on the worker is rethrown to the awaiting caller. Dedicated
 // threads, not a pool: a 15 s transfer must never wait behind a sweep for a free pool thread.
-template<typename Fn>
-auto runOnWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
+template <typename Fn> auto runOnWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
 {
     // Named, not a temporary of the co_await expression: GCC 12 destroys such a closure twice.
     native_worker_detail::WorkerAwaitable<Fn> worker(std::move(fn));

@@ -3,7 +3,8 @@
 std::shared_ptr<ScanReplyPort> ScanReplyPort::open()
 {
     // deleteLater: the last reference may be dropped on the worker's thread.
-    return std::shared_ptr<ScanReplyPort>(new ScanReplyPort, [](ScanReplyPort *port) { port->deleteLater(); });
+    return std::shared_ptr<ScanReplyPort>(new ScanReplyPort,
+                                          [](ScanReplyPort *port) { port->deleteLater(); });
 }
 
 void ScanReplyPort::sendProgress(double fraction)

@@ -35,18 +35,18 @@ void deliver(int slot, quint64 generation, double rate, double fraction)
     handler(rate, fraction);
 }
 
-template<int Slot>
-void trampoline(double rate, double fraction, double, double)
+template <int Slot> void trampoline(double rate, double fraction, double, double)
 {
     const quint64 generation = slotGeneration[Slot].load(std::memory_order_acquire);
     QObject *target = relay.load(std::memory_order_acquire);
     if (generation == 0 || !target)
         return;
     QMetaObject::invokeMethod(
-        target, [generation, rate, fraction] { deliver(Slot, generation, rate, fraction); }, Qt::QueuedConnection);
+        target, [generation, rate, fraction] { deliver(Slot, generation, rate, fraction); },
+        Qt::QueuedConnection);
 }
 
-template<std::size_t... I>
+template <std::size_t... I>
 constexpr std::array<transfer_progress_fn, sizeof...(I)> makeTrampolines(std::index_sequence<I...>)
 {
     return {&trampoline<static_cast<int>(I)>...};

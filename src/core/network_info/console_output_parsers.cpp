@@ -42,7 +42,8 @@ std::optional<QString> firstLineGroup(const QString &pattern, const QString &out
     // (*ANYCRLF) gives "$" and "." the line ends of Windows output too; a negated class such as
     // [^:] still crosses them.
     const QRegularExpression re(QStringLiteral("(*ANYCRLF)") + pattern,
-                                QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
+                                QRegularExpression::MultilineOption |
+                                    QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = re.match(output);
     if (!match.hasMatch())
         return std::nullopt;
@@ -66,7 +67,8 @@ NetshFields netshInterfaces(const QString &output)
 
 std::optional<QString> arpTableAddress(const QString &output, const QString &ipAddress)
 {
-    const QRegularExpression re(QRegularExpression::escape(ipAddress) + QStringLiteral("\\s+([0-9a-fA-F-]+)"));
+    const QRegularExpression re(QRegularExpression::escape(ipAddress) +
+                                QStringLiteral("\\s+([0-9a-fA-F-]+)"));
     const QRegularExpressionMatch match = re.match(output);
     if (!match.hasMatch())
         return std::nullopt;

@@ -42,8 +42,8 @@ bool hasPreferredPrefix(const QString &address)
 bool isIpv4(const QString &text)
 {
     QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol
-           && address.toString() == text;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol &&
+           address.toString() == text;
 }
 
 // Interface names from a tool's output become arguments too.
@@ -83,8 +83,8 @@ const CommandLine &cmdNetsh()
 // One argument: the runner quotes it whole, so the pipe reaches PowerShell and no shell.
 const CommandLine &profileName()
 {
-    static const CommandLine line =
-        commandLine("powershell", {"-Command", "Get-NetConnectionProfile | Select-Object -ExpandProperty Name"});
+    static const CommandLine line = commandLine(
+        "powershell", {"-Command", "Get-NetConnectionProfile | Select-Object -ExpandProperty Name"});
     return line;
 }
 
@@ -97,13 +97,15 @@ const CommandLine &arpTable()
 const CommandLine &nmcliWifi()
 {
     // Terse values are not translated; no rescan, so the answer is immediate.
-    static const CommandLine line = commandLine("nmcli", {"-t", "-f", "ACTIVE,SSID,BSSID", "dev", "wifi", "list", "--rescan", "no"});
+    static const CommandLine line =
+        commandLine("nmcli", {"-t", "-f", "ACTIVE,SSID,BSSID", "dev", "wifi", "list", "--rescan", "no"});
     return line;
 }
 
 const CommandLine &nmcliConnections()
 {
-    static const CommandLine line = commandLine("nmcli", {"-t", "-f", "NAME,TYPE", "connection", "show", "--active"});
+    static const CommandLine line =
+        commandLine("nmcli", {"-t", "-f", "NAME,TYPE", "connection", "show", "--active"});
     return line;
 }
 
@@ -166,7 +168,8 @@ QCoro::Task<NetworkData> NetworkInfoDataSourceImpl::getNetworkData()
     if (!data.ipAddress)
         _ipv4FromInterfaces(data);
 
-    const bool nameMissing = missing(data.wifiName) || data.wifiName->toLower().contains(QLatin1String("unknown"));
+    const bool nameMissing =
+        missing(data.wifiName) || data.wifiName->toLower().contains(QLatin1String("unknown"));
     if (nameMissing || missingBssid(data.bssid)) {
         try {
             co_await _nameAndBssidFromConsole(data);

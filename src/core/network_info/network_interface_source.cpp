@@ -18,7 +18,8 @@ public:
                     continue;
                 const bool linkLocal = ip.isLinkLocal();
                 ip.setScopeId(QString());
-                entry.addresses.append({ip.toString(), ip.protocol() == QAbstractSocket::IPv6Protocol, false, linkLocal});
+                entry.addresses.append(
+                    {ip.toString(), ip.protocol() == QAbstractSocket::IPv6Protocol, false, linkLocal});
             }
             if (!entry.addresses.isEmpty())
                 result.append(entry);

@@ -61,7 +61,8 @@ std::optional<QString> GatewayLookup::parseKernelRouteTable(const QString &table
     uint bestMetric = std::numeric_limits<uint>::max();
     const QStringList lines = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList fields =
+            lines[i].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (fields.size() < 8)
             continue;
         bool ok[5] = {};
@@ -72,7 +73,8 @@ std::optional<QString> GatewayLookup::parseKernelRouteTable(const QString &table
         const uint mask = fields[7].toUInt(&ok[4], 16);
         if (!(ok[0] && ok[1] && ok[2] && ok[3] && ok[4]))
             continue;
-        if (destination != 0 || mask != 0 || gateway == 0 || (flags & (routeUp | routeGateway)) != (routeUp | routeGateway))
+        if (destination != 0 || mask != 0 || gateway == 0 ||
+            (flags & (routeUp | routeGateway)) != (routeUp | routeGateway))
             continue;
         if (best && metric >= bestMetric)
             continue;

@@ -21,6 +21,7 @@ public:
     static std::optional<QString> parseIpconfig(const QString &output);
 
     // The lowest-metric default route of a /proc/net/route style table.
-    static std::optional<QString> fromKernelRouteTable(const QString &path = QStringLiteral("/proc/net/route"));
+    static std::optional<QString>
+    fromKernelRouteTable(const QString &path = QStringLiteral("/proc/net/route"));
     static std::optional<QString> parseKernelRouteTable(const QString &table);
 };

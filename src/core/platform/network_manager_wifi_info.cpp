@@ -73,11 +73,13 @@ NetworkManagerWifiInfo::NetworkManagerWifiInfo(QDBusConnection bus, int callTime
 {
 }
 
-QCoro::Task<std::optional<QVariant>> NetworkManagerWifiInfo::property(QString path, QString interface, QString name)
+QCoro::Task<std::optional<QVariant>> NetworkManagerWifiInfo::property(QString path, QString interface,
+                                                                      QString name)
 {
     if (!m_bus.isConnected())
         co_return std::nullopt;
-    QDBusMessage message = QDBusMessage::createMethodCall(nmService, path, propertiesInterface, QStringLiteral("Get"));
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(nmService, path, propertiesInterface, QStringLiteral("Get"));
     message << interface << name;
     const QDBusPendingCall call = m_bus.asyncCall(message, m_callTimeoutMs);
     const QDBusMessage reply = co_await call;
@@ -93,7 +95,8 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::activeWifiDevice()
 {
     if (!m_bus.isConnected())
         co_return std::nullopt;
-    const QDBusMessage message = QDBusMessage::createMethodCall(nmService, nmPath, nmInterface, QStringLiteral("GetDevices"));
+    const QDBusMessage message =
+        QDBusMessage::createMethodCall(nmService, nmPath, nmInterface, QStringLiteral("GetDevices"));
     const QDBusPendingCall call = m_bus.asyncCall(message, m_callTimeoutMs);
     const QDBusMessage reply = co_await call;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -114,8 +117,10 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::activeWifiDevice()
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QVariant>> NetworkManagerWifiInfo::linkedProperty(QString link, QString linkInterface,
-                                                                         QString targetInterface, QString name)
+QCoro::Task<std::optional<QVariant>> NetworkManagerWifiInfo::linkedProperty(QString link,
+                                                                            QString linkInterface,
+                                                                            QString targetInterface,
+                                                                            QString name)
 {
     const auto device = co_await activeWifiDevice();
     if (!device)
@@ -129,8 +134,8 @@ QCoro::Task<std::optional<QVariant>> NetworkManagerWifiInfo::linkedProperty(QStr
 
 QCoro::Task<std::optional<NetworkManagerWifiInfo::Ipv4Address>> NetworkManagerWifiInfo::firstIpv4Address()
 {
-    const auto data = co_await linkedProperty(QStringLiteral("Ip4Config"), deviceInterface, ip4ConfigInterface,
-                                              QStringLiteral("AddressData"));
+    const auto data = co_await linkedProperty(QStringLiteral("Ip4Config"), deviceInterface,
+                                              ip4ConfigInterface, QStringLiteral("AddressData"));
     if (!data)
         co_return std::nullopt;
     for (const QVariantMap &entry : addressData(*data)) {
@@ -151,8 +156,8 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiIP()
 
 QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiGatewayIP()
 {
-    const auto gateway = co_await linkedProperty(QStringLiteral("Ip4Config"), deviceInterface, ip4ConfigInterface,
-                                                 QStringLiteral("Gateway"));
+    const auto gateway = co_await linkedProperty(QStringLiteral("Ip4Config"), deviceInterface,
+                                                 ip4ConfigInterface, QStringLiteral("Gateway"));
     co_return gateway ? nonEmpty(gateway->toString()) : std::nullopt;
 }
 
@@ -174,8 +179,8 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiBroadcast()
 
 QCoro::Task<std::optional<QString>> NetworkManagerWifiInfo::wifiIPv6()
 {
-    const auto data = co_await linkedProperty(QStringLiteral("Ip6Config"), deviceInterface, ip6ConfigInterface,
-                                              QStringLiteral("AddressData"));
+    const auto data = co_await linkedProperty(QStringLiteral("Ip6Config"), deviceInterface,
+                                              ip6ConfigInterface, QStringLiteral("AddressData"));
     if (!data)
         co_return std::nullopt;
     // A global address says more about the network than the link-local one every interface has.

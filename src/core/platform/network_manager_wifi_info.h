@@ -13,7 +13,8 @@ class NetworkManagerWifiInfo : public WifiInfo
 {
 public:
     // The system bus by default; tests hand in a private bus with a stand-in service.
-    explicit NetworkManagerWifiInfo(QDBusConnection bus = QDBusConnection::systemBus(), int callTimeoutMs = 2000);
+    explicit NetworkManagerWifiInfo(QDBusConnection bus = QDBusConnection::systemBus(),
+                                    int callTimeoutMs = 2000);
 
     QCoro::Task<std::optional<QString>> wifiIP() override;
     QCoro::Task<std::optional<QString>> wifiGatewayIP() override;
@@ -33,8 +34,8 @@ private:
     QCoro::Task<std::optional<QVariant>> property(QString path, QString interface, QString name);
     QCoro::Task<std::optional<QString>> activeWifiDevice();
     // A property of the object the active Wi-Fi device links to (its IP configuration, its access point).
-    QCoro::Task<std::optional<QVariant>> linkedProperty(QString link, QString linkInterface, QString targetInterface,
-                                                        QString name);
+    QCoro::Task<std::optional<QVariant>> linkedProperty(QString link, QString linkInterface,
+                                                        QString targetInterface, QString name);
     QCoro::Task<std::optional<Ipv4Address>> firstIpv4Address();
 
     QDBusConnection m_bus;

@@ -25,7 +25,8 @@ QCoro::Task<void> runJob(QKeychain::Job &job)
 
 [[noreturn]] void fail(const char *what, const QKeychain::Job &job)
 {
-    throw CredentialStoreError(QStringLiteral("%1: %2").arg(QLatin1String(what), job.errorString()).toStdString());
+    throw CredentialStoreError(
+        QStringLiteral("%1: %2").arg(QLatin1String(what), job.errorString()).toStdString());
 }
 
 } // namespace

@@ -40,18 +40,21 @@ QByteArray aes(bool encrypt, const QByteArray &key, const QByteArray &iv, const 
     auto *out = reinterpret_cast<unsigned char *>(output.data());
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char *>(input.constData()),
+    if (EVP_CipherUpdate(context.get(), out, &written,
+                         reinterpret_cast<const unsigned char *>(input.constData()),
                          int(input.size())) != 1 ||
         EVP_CipherFinal_ex(context.get(), out + written, &last) != 1)
-        throw EncryptionError(encrypt ? "the value could not be encrypted"
-                                      : "the value could not be decrypted (damaged, or made with another key)");
+        throw EncryptionError(encrypt
+                                  ? "the value could not be encrypted"
+                                  : "the value could not be decrypted (damaged, or made with another key)");
     output.resize(written + last);
     return output;
 }
 
 QByteArray decodeBase64(const QString &text, const char *what)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw EncryptionError(what);
     return decoded.decoded;

@@ -13,7 +13,8 @@
 namespace {
 
 // Runs on after the caller has moved on; holds its own reference to the service.
-QCoro::Task<void> saveLocaleInBackground(std::shared_ptr<PreferencesService> preferences, std::optional<QString> code)
+QCoro::Task<void> saveLocaleInBackground(std::shared_ptr<PreferencesService> preferences,
+                                         std::optional<QString> code)
 {
     try {
         if (code)

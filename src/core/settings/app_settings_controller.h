@@ -26,8 +26,9 @@ class AppSettingsController : public QObject
 
 public:
     AppSettingsController(std::shared_ptr<PreferencesService> preferences,
-                          std::shared_ptr<NetworkStatsDao> networkStats, std::shared_ptr<ScanHistoryDao> scanHistory,
-                          std::shared_ptr<DevicesDao> devices, QObject *parent = nullptr);
+                          std::shared_ptr<NetworkStatsDao> networkStats,
+                          std::shared_ptr<ScanHistoryDao> scanHistory, std::shared_ptr<DevicesDao> devices,
+                          QObject *parent = nullptr);
     ~AppSettingsController() override;
 
     bool darkMode() const { return m_darkMode; }

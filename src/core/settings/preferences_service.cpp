@@ -26,7 +26,8 @@ std::optional<bool> legacyFlag(const QVariant &stored)
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<PreferencesService>> PreferencesService::create(std::shared_ptr<EncryptionHelper> encryption)
+QCoro::Task<std::unique_ptr<PreferencesService>>
+PreferencesService::create(std::shared_ptr<EncryptionHelper> encryption)
 {
     // Named explicitly so the store does not depend on how the executable happens to be called.
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -34,7 +35,8 @@ QCoro::Task<std::unique_ptr<PreferencesService>> PreferencesService::create(std:
     co_return std::make_unique<PreferencesService>(std::move(settings), std::move(encryption));
 }
 
-PreferencesService::PreferencesService(std::unique_ptr<QSettings> settings, std::shared_ptr<EncryptionHelper> encryption)
+PreferencesService::PreferencesService(std::unique_ptr<QSettings> settings,
+                                       std::shared_ptr<EncryptionHelper> encryption)
     : m_settings(std::move(settings)), m_encryption(std::move(encryption))
 {
 }
@@ -56,7 +58,8 @@ QCoro::Task<std::optional<QString>> PreferencesService::readDecrypted(QString ke
         co_return plain;
     } catch (const std::exception &error) {
         // The message names the failure only, never the value or the key material.
-        qDebug().noquote() << QStringLiteral("Preferences decrypt error: %1: %2").arg(key, QString::fromUtf8(error.what()));
+        qDebug().noquote()
+            << QStringLiteral("Preferences decrypt error: %1: %2").arg(key, QString::fromUtf8(error.what()));
         co_return std::nullopt;
     }
 }

@@ -24,7 +24,8 @@ public:
     static inline const QString recordListKey = QStringLiteral("recordList");
 
     // Over the user's own preferences store.
-    static QCoro::Task<std::unique_ptr<PreferencesService>> create(std::shared_ptr<EncryptionHelper> encryption);
+    static QCoro::Task<std::unique_ptr<PreferencesService>>
+    create(std::shared_ptr<EncryptionHelper> encryption);
 
     PreferencesService(std::unique_ptr<QSettings> settings, std::shared_ptr<EncryptionHelper> encryption);
     virtual ~PreferencesService();

@@ -31,12 +31,12 @@ QCoro::Task<> recordCompletion(AppSettingsController *settings)
 QList<OnboardingPage::Slide> OnboardingPage::slides()
 {
     return {
-        {QStringLiteral("slide_1"), QStringLiteral("onboardingSlide1Title"), QStringLiteral("onboardingSlide1Description"),
-         QStringLiteral(":/assets/icon/icon.png"), QString()},
-        {QStringLiteral("slide_2"), QStringLiteral("onboardingSlide2Title"), QStringLiteral("onboardingSlide2Description"),
-         QString(), QStringLiteral("wifi")},
-        {QStringLiteral("slide_3"), QStringLiteral("onboardingSlide3Title"), QStringLiteral("onboardingSlide3Description"),
-         QString(), QStringLiteral("speed")},
+        {QStringLiteral("slide_1"), QStringLiteral("onboardingSlide1Title"),
+         QStringLiteral("onboardingSlide1Description"), QStringLiteral(":/assets/icon/icon.png"), QString()},
+        {QStringLiteral("slide_2"), QStringLiteral("onboardingSlide2Title"),
+         QStringLiteral("onboardingSlide2Description"), QString(), QStringLiteral("wifi")},
+        {QStringLiteral("slide_3"), QStringLiteral("onboardingSlide3Title"),
+         QStringLiteral("onboardingSlide3Description"), QString(), QStringLiteral("speed")},
     };
 }
 
@@ -140,7 +140,8 @@ void OnboardingPage::onPageChanged(int index)
     const bool last = isLastPage();
     m_skip->setVisible(!last);
     m_skipSpacer->setVisible(last);
-    m_next->setText(I18n::t(last ? QStringLiteral("onboardingGetStarted") : QStringLiteral("onboardingNext")));
+    m_next->setText(
+        I18n::t(last ? QStringLiteral("onboardingGetStarted") : QStringLiteral("onboardingNext")));
 }
 
 void OnboardingPage::onNext()

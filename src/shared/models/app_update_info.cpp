@@ -14,7 +14,8 @@ bool absent(const QJsonValue &value)
 
 [[noreturn]] void wrongType(const QString &member, const char *expected)
 {
-    throw UpdateFeedFormatError(QStringLiteral("\"%1\" must be %2").arg(member, QLatin1String(expected)).toStdString());
+    throw UpdateFeedFormatError(
+        QStringLiteral("\"%1\" must be %2").arg(member, QLatin1String(expected)).toStdString());
 }
 
 QString stringMember(const QJsonObject &json, const QString &member)

@@ -9,7 +9,7 @@ NetworkPoint NetworkPoint::fromSpeedStatus(const std::optional<SpeedStatus> &sta
         return {};
     // Truncation of a NaN or an out-of-range value would be undefined; such a ping shows as 0.
     const double ping = std::trunc(status->ping);
-    const bool representable = std::isfinite(ping) && ping >= std::numeric_limits<int>::min()
-                               && ping <= std::numeric_limits<int>::max();
+    const bool representable = std::isfinite(ping) && ping >= std::numeric_limits<int>::min() &&
+                               ping <= std::numeric_limits<int>::max();
     return NetworkPoint{status->download, status->upload, representable ? static_cast<int>(ping) : 0};
 }

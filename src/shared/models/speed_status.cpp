@@ -4,8 +4,8 @@
 
 SpeedStatus::SpeedStatus(QString status, QString phase, double progress, double download, double upload,
                          double ping, std::optional<QString> error)
-    : status(std::move(status)), phase(std::move(phase)), progress(progress), download(download), upload(upload),
-      ping(ping), error(std::move(error))
+    : status(std::move(status)), phase(std::move(phase)), progress(progress), download(download),
+      upload(upload), ping(ping), error(std::move(error))
 {
 }
 

@@ -14,9 +14,9 @@ struct SpeedStatus
     QString status; // "starting", "running", "done", "error"; "idle" before any test
     QString phase;  // "download", "upload" or "idle"
     double progress = 0;
-    double download = 0; // Mbps
-    double upload = 0;   // Mbps
-    double ping = 0;     // ms; 0 when no measurement succeeded
+    double download = 0;          // Mbps
+    double upload = 0;            // Mbps
+    double ping = 0;              // ms; 0 when no measurement succeeded
     std::optional<QString> error; // only with status "error"
 
     SpeedStatus() = default;

@@ -13,12 +13,30 @@ QFont OrvixStyle::font(int pixelSize, int weight)
     return f;
 }
 
-QFont OrvixStyle::h2() { return font(20, 600); }
-QFont OrvixStyle::h3() { return font(18, 600); }
-QFont OrvixStyle::h4() { return font(16, 600); }
-QFont OrvixStyle::text() { return font(14, 400); }
-QFont OrvixStyle::subtitle1() { return font(12, 400); }
-QFont OrvixStyle::statNumber() { return font(24, 700); }
+QFont OrvixStyle::h2()
+{
+    return font(20, 600);
+}
+QFont OrvixStyle::h3()
+{
+    return font(18, 600);
+}
+QFont OrvixStyle::h4()
+{
+    return font(16, 600);
+}
+QFont OrvixStyle::text()
+{
+    return font(14, 400);
+}
+QFont OrvixStyle::subtitle1()
+{
+    return font(12, 400);
+}
+QFont OrvixStyle::statNumber()
+{
+    return font(24, 700);
+}
 
 void OrvixStyle::apply(QLabel *label, const QFont &font, std::optional<QColor> color)
 {

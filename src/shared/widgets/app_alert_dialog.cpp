@@ -20,8 +20,8 @@ AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, con
     QVBoxLayout *layout = panelLayout();
     QFont titleFont = OrvixStyle::h3();
     titleFont.setWeight(QFont::Bold);
-    auto *close = NoticeParts::addTitleRow(layout, AppIcon::ErrorOutline, I18n::t(QStringLiteral("alert")),
-                                           titleFont);
+    auto *close =
+        NoticeParts::addTitleRow(layout, AppIcon::ErrorOutline, I18n::t(QStringLiteral("alert")), titleFont);
     connect(close, &IconButton::clicked, this, [this] { _closeDialog(); });
     if (!message.isEmpty()) {
         QFont font = OrvixStyle::text();

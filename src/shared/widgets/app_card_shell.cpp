@@ -20,7 +20,8 @@ AppCardShellStyle AppCardShellStyle::themed()
     return s;
 }
 
-AppCardShell::AppCardShell(const QString &header, QWidget *child, const AppCardShellStyle &style, QWidget *parent)
+AppCardShell::AppCardShell(const QString &header, QWidget *child, const AppCardShellStyle &style,
+                           QWidget *parent)
     : QWidget(parent), m_style(style), m_header(new QLabel(header, this)), m_child(child)
 {
     auto *label = static_cast<QLabel *>(m_header);
@@ -39,8 +40,9 @@ QMargins AppCardShell::shadowMargins() const
 {
     // Room for the shadow's blur on each side, shifted by its offset.
     const int blur = int(std::ceil(m_style.shadowBlur / 2));
-    return {std::max(0, blur - int(m_style.shadowOffset.x())), std::max(0, blur - int(m_style.shadowOffset.y())),
-            blur + std::max(0, int(m_style.shadowOffset.x())), blur + std::max(0, int(m_style.shadowOffset.y()))};
+    return {
+        std::max(0, blur - int(m_style.shadowOffset.x())), std::max(0, blur - int(m_style.shadowOffset.y())),
+        blur + std::max(0, int(m_style.shadowOffset.x())), blur + std::max(0, int(m_style.shadowOffset.y()))};
 }
 
 QRect AppCardShell::cardRect() const
@@ -52,8 +54,8 @@ void AppCardShell::build()
 {
     setAttribute(Qt::WA_StyledBackground, false);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(shadowMargins() + QMargins(m_style.padding, m_style.padding, m_style.padding,
-                                                          m_style.padding));
+    layout->setContentsMargins(shadowMargins() +
+                               QMargins(m_style.padding, m_style.padding, m_style.padding, m_style.padding));
     layout->setSpacing(0);
     if (m_header) {
         m_header->setParent(this);

@@ -29,10 +29,10 @@ class AppCardShell : public QWidget
     Q_OBJECT
 public:
     // A text header is drawn in subtitle1 at weight 500 in the header colour.
-    AppCardShell(const QString &header, QWidget *child, const AppCardShellStyle &style = AppCardShellStyle::themed(),
-                 QWidget *parent = nullptr);
-    AppCardShell(QWidget *header, QWidget *child, const AppCardShellStyle &style = AppCardShellStyle::themed(),
-                 QWidget *parent = nullptr);
+    AppCardShell(const QString &header, QWidget *child,
+                 const AppCardShellStyle &style = AppCardShellStyle::themed(), QWidget *parent = nullptr);
+    AppCardShell(QWidget *header, QWidget *child,
+                 const AppCardShellStyle &style = AppCardShellStyle::themed(), QWidget *parent = nullptr);
 
     const AppCardShellStyle &cardStyle() const { return m_style; }
     QWidget *header() const { return m_header; }

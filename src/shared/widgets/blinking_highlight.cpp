@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 BlinkingHighlight::BlinkingHighlight(QWidget *child, QWidget *parent)
-    : QWidget(parent), m_effect(new QGraphicsOpacityEffect(this)), m_animation(new QSequentialAnimationGroup(this))
+    : QWidget(parent), m_effect(new QGraphicsOpacityEffect(this)),
+      m_animation(new QSequentialAnimationGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,9 @@
 #include "dialogs.h"
 
 #include "app_alert_dialog.h"
-#include "success_dialog.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/theme.h"
+#include "success_dialog.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -79,13 +79,15 @@ int ElidedLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const int lines = int(layoutFor(width - m.left() - m.right()).lines.size());
-    return std::max(lines, m_text.isEmpty() ? 0 : 1) * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
+    return std::max(lines, m_text.isEmpty() ? 0 : 1) * QFontMetrics(font()).lineSpacing() + m.top() +
+           m.bottom();
 }
 
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics fm(font());
-    const int w = std::min(fm.horizontalAdvance(m_text), 400) + contentsMargins().left() + contentsMargins().right();
+    const int w =
+        std::min(fm.horizontalAdvance(m_text), 400) + contentsMargins().left() + contentsMargins().right();
     return {w, heightForWidth(w)};
 }
 
@@ -105,8 +107,8 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     const int lineHeight = QFontMetrics(font()).lineSpacing();
     int y = r.top();
     for (const QString &line : laid.lines) {
-        p.drawText(QRect(r.left(), y, r.width(), lineHeight), int(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                   line);
+        p.drawText(QRect(r.left(), y, r.width(), lineHeight),
+                   int(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
         y += lineHeight;
     }
 }

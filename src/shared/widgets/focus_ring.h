@@ -9,7 +9,8 @@ public:
     void track(const QFocusEvent *event)
     {
         const Qt::FocusReason r = event->reason();
-        m_fromKeyboard = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+        m_fromKeyboard =
+            r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
     }
     bool visible(bool hasFocus) const { return hasFocus && m_fromKeyboard; }
 

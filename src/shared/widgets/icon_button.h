@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/widgets/focus_ring.h"
 #include "shared/styles/app_icons.h"
+#include "shared/widgets/focus_ring.h"
 
 #include <QAbstractButton>
 #include <optional>

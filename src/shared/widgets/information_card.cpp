@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 InformationCard::InformationCard(const QString &title, QWidget *content, bool startExpanded, QWidget *parent)
-    : QWidget(parent), m_isHide(!startExpanded), m_header(new HeaderCard(title, m_isHide)), m_body(new QWidget),
-      m_content(content)
+    : QWidget(parent), m_isHide(!startExpanded), m_header(new HeaderCard(title, m_isHide)),
+      m_body(new QWidget), m_content(content)
 {
     setObjectName(QStringLiteral("informationCard"));
     // As tall as its state asks, never stretched: a closed card stays a title bar.

@@ -23,8 +23,8 @@ SuccessDialog::SuccessDialog(QWidget *window, const QString &message, std::funct
     QVBoxLayout *layout = panelLayout();
     QFont titleFont = OrvixStyle::h4();
     titleFont.setWeight(QFont::Bold);
-    auto *close = NoticeParts::addTitleRow(layout, AppIcon::CheckCircle, I18n::t(QStringLiteral("successfully")),
-                                           titleFont);
+    auto *close = NoticeParts::addTitleRow(layout, AppIcon::CheckCircle,
+                                           I18n::t(QStringLiteral("successfully")), titleFont);
     connect(close, &IconButton::clicked, this, [this] {
         m_timer->stop();
         _closeDialog();

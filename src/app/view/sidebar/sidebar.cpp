@@ -105,7 +105,8 @@ Sidebar::Sidebar(const QString &currentRoute, ConnectivityController *connectivi
     for (const SidebarItem &item : SidebarItem::all()) {
         auto *entry = new SidebarEntry(item, I18n::t(item.labelKey), list);
         entry->setSelected(item.route == m_currentRoute);
-        connect(entry, &SidebarEntry::clicked, this, [this, route = item.route] { emit itemSelected(route); });
+        connect(entry, &SidebarEntry::clicked, this,
+                [this, route = item.route] { emit itemSelected(route); });
         listLayout->addWidget(entry);
         m_entries << entry;
     }

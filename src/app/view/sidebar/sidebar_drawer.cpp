@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-SidebarDrawer::SidebarDrawer(const QString &currentRoute, ConnectivityController *connectivity, QWidget *parent)
+SidebarDrawer::SidebarDrawer(const QString &currentRoute, ConnectivityController *connectivity,
+                             QWidget *parent)
     : QWidget(parent), m_sidebar(new Sidebar(currentRoute, connectivity, this)),
       m_animation(new QPropertyAnimation(this, "openness", this))
 {

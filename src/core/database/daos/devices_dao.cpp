@@ -11,9 +11,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString table = u"devices"_s;
-const QStringList writableColumns = {u"ip_address"_s, u"mac_address"_s,
-                                     u"manufacturer"_s, u"hostname"_s,
-                                     u"first_seen"_s,   u"last_seen"_s};
+const QStringList writableColumns = {u"ip_address"_s, u"mac_address"_s, u"manufacturer"_s,
+                                     u"hostname"_s,   u"first_seen"_s,  u"last_seen"_s};
 
 } // namespace
 
@@ -25,8 +24,7 @@ QCoro::Task<qint64> DevicesDao::insertOrUpdate(QVariantMap row)
     if (ip.first().isNull() || ip.first().toString().isEmpty())
         throw std::invalid_argument("a device needs an ip_address");
 
-    const QueryResult found =
-        co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
+    const QueryResult found = co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
     if (!found.rows.isEmpty()) {
         const qint64 id = found.rows.first().value(u"id"_s).toLongLong();
         row.insert(u"last_seen"_s, DateHelper::timestampNow());

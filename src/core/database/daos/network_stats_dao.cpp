@@ -18,8 +18,8 @@ QCoro::Task<qint64> NetworkStatsDao::insertStat(NetworkStat stat)
 QCoro::Task<QList<NetworkStat>> NetworkStatsDao::latestStats(int limit)
 {
     const QVariantList params{limit};
-    const QueryResult result = co_await m_db->execute(
-        u"SELECT * FROM network_stats ORDER BY date DESC LIMIT ?"_s, params);
+    const QueryResult result =
+        co_await m_db->execute(u"SELECT * FROM network_stats ORDER BY date DESC LIMIT ?"_s, params);
     QList<NetworkStat> stats;
     stats.reserve(result.rows.size());
     for (const QVariantMap &row : result.rows)

@@ -10,7 +10,8 @@ void checkColumns(const QString &table, const QStringList &columns, const QVaria
 {
     for (auto it = row.keyBegin(); it != row.keyEnd(); ++it) {
         if (!columns.contains(*it))
-            throw DatabaseError(QStringLiteral("table %1 has no column named %2").arg(table, *it).toStdString());
+            throw DatabaseError(
+                QStringLiteral("table %1 has no column named %2").arg(table, *it).toStdString());
     }
     if (row.isEmpty())
         throw DatabaseError(QStringLiteral("no values to write into %1").arg(table).toStdString());

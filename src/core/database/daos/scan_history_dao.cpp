@@ -22,8 +22,7 @@ ScanHistoryDao::ScanHistoryDao(std::shared_ptr<AppDatabase> db) : m_db(std::move
 
 QCoro::Task<qint64> ScanHistoryDao::insert(QVariantMap row)
 {
-    const auto insert = RowStatements::insert(
-        u"scan_history"_s, {u"id"_s, u"date"_s, u"ips"_s}, row);
+    const auto insert = RowStatements::insert(u"scan_history"_s, {u"id"_s, u"date"_s, u"ips"_s}, row);
     const QueryResult result = co_await m_db->execute(insert.sql, insert.params);
     co_return result.lastInsertId;
 }
@@ -36,7 +35,8 @@ QCoro::Task<QList<ScanHistory>> ScanHistoryDao::getAll()
 QCoro::Task<QList<ScanHistory>> ScanHistoryDao::latestScans()
 {
     const QVariantList params{30};
-    co_return toScans(co_await m_db->execute(u"SELECT * FROM scan_history ORDER BY date DESC LIMIT ?"_s, params));
+    co_return toScans(
+        co_await m_db->execute(u"SELECT * FROM scan_history ORDER BY date DESC LIMIT ?"_s, params));
 }
 
 QCoro::Task<void> ScanHistoryDao::deleteScan(qint64 id)

@@ -8,11 +8,11 @@ namespace {
 
 [[noreturn]] void typeError(const QString &key, const char *expected, const QVariant &value)
 {
-    throw std::invalid_argument(QStringLiteral("%1: expected %2, found %3")
-                                    .arg(key, QLatin1String(expected),
-                                         value.isNull() ? QStringLiteral("null")
-                                                        : QString::fromLatin1(value.metaType().name()))
-                                    .toStdString());
+    throw std::invalid_argument(
+        QStringLiteral("%1: expected %2, found %3")
+            .arg(key, QLatin1String(expected),
+                 value.isNull() ? QStringLiteral("null") : QString::fromLatin1(value.metaType().name()))
+            .toStdString());
 }
 
 bool isInteger(const QVariant &value)
@@ -42,8 +42,8 @@ QString text(const QVariantMap &map, const QString &key)
 double number(const QVariantMap &map, const QString &key)
 {
     const QVariant value = map.value(key);
-    if (value.isNull() || !(isInteger(value) || value.typeId() == QMetaType::Double ||
-                            value.typeId() == QMetaType::Float))
+    if (value.isNull() ||
+        !(isInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
         typeError(key, "a number", value);
     return value.toDouble();
 }

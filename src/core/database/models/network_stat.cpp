@@ -23,7 +23,8 @@ NetworkStat NetworkStat::fromMap(const QVariantMap &map)
     stat.date = ModelFields::text(map, QStringLiteral("date"));
     stat.downloadSpeed = ModelFields::number(map, QStringLiteral("download_speed"));
     stat.uploadSpeed = ModelFields::number(map, QStringLiteral("upload_speed"));
-    stat.ping = map.value(QStringLiteral("ping")).isNull() ? 0.0 : ModelFields::number(map, QStringLiteral("ping"));
+    stat.ping =
+        map.value(QStringLiteral("ping")).isNull() ? 0.0 : ModelFields::number(map, QStringLiteral("ping"));
     stat.availabilityPercent = ModelFields::number(map, QStringLiteral("availability_percent"));
     stat.totalTrafficMb = ModelFields::number(map, QStringLiteral("total_traffic_mb"));
     stat.createdAt = ModelFields::text(map, QStringLiteral("created_at"));
