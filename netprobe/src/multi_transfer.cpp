@@ -2,6 +2,7 @@
 // each on its own thread, a coordinator that reports progress every 100 ms and ends the run.
 #include "http_transfer.h"
 #include "netprobe.h"
+#include "tcp_connect.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ struct transfer_run
 {
     std::atomic<std::int64_t> counter{0}; // bytes transferred (uploads: bytes that left the socket)
     std::atomic<bool> stop{false};        // set by the coordinator when the run ends
+    StopToken token{&stop};               // the run's end, or stop_all_probes
 };
 
 struct transfer_slot
@@ -57,7 +59,7 @@ np::Socket open_connection(transfer_slot &slot)
     if (s == np::kNoSocket)
         return np::kNoSocket;
     slot.socket.store(s);
-    if (slot.run->stop.load() || !np::connectBlocking(s, address, slot.port)) {
+    if (connect_within(s, address, slot.port, kConnectLimitMs, slot.run->token) < 0.0) {
         release_connection(slot);
         return np::kNoSocket;
     }
@@ -113,7 +115,7 @@ void upload_worker(void *argument)
                 break;
         }
         if (!failed)
-            tally.drain(t0 + kTestWindowSeconds, &slot.run->stop, slot.counter);
+            tally.drain(t0 + kTestWindowSeconds, slot.run->token, slot.counter);
         tally.publish(*slot.counter);
     }
     release_connection(slot);
@@ -147,6 +149,9 @@ double run_transfer(const char *host, int port, const char *path, int connection
 
     for (bool ending = false; !ending;) {
         ending = np::waitAll(threads.get(), started, kProgressPeriodMs) != np::WaitResult::TimedOut;
+        // stop_all_probes ends the run here, through the same wind-down, without another progress call.
+        if (run.token.stopped())
+            break;
         double elapsed = np::nowSeconds() - t0;
         if (elapsed > kTestWindowSeconds)
             ending = true;

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace netprobe {
+class StopToken;
+}
+
 // Everything the probes need from the operating system. The algorithms use nothing else, so a
 // platform is one implementation of this file (posix/, win32/).
 namespace netprobe::platform {
@@ -28,15 +32,13 @@ void closeSocket(Socket socket);
 void interruptSocket(Socket socket);
 
 bool setIoTimeouts(Socket socket, int milliseconds);
-bool setNonBlocking(Socket socket);
+bool setBlocking(Socket socket, bool blocking);
 enum class ConnectStart { Connected, InProgress, Failed };
 ConnectStart startConnect(Socket socket, Ipv4 address, int port);
 // 1 when the socket became writable in time, 0 on time-out, -1 on failure.
 int waitWritable(Socket socket, int milliseconds);
 // The socket's pending error (0: none).
 int pendingError(Socket socket);
-// Blocking connect with the platform's own time-out.
-bool connectBlocking(Socket socket, Ipv4 address, int port);
 
 void setReceiveBuffer(Socket socket, int bytes);
 void setSendBuffer(Socket socket, int bytes);
@@ -65,8 +67,9 @@ WaitResult waitAll(Thread *const *threads, int count, int milliseconds);
 // Releases a thread that has ended.
 void closeThread(Thread *thread);
 
-// Sends one ARP request for the address and waits for the answer. True when it answered; the
-// hardware address (up to 8 bytes) and its length are filled in.
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length);
+// Sends one ARP request for the address and waits for the answer, or less once the token is
+// stopped. True when it answered; the hardware address (up to 8 bytes) and its length are filled in.
+bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length,
+                            const StopToken &token);
 
 } // namespace netprobe::platform

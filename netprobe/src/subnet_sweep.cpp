@@ -1,6 +1,7 @@
 // native_scan_subnet: ARP requests to base.1 .. base.254 in four batches of threads, one per address.
 #include "netprobe.h"
 #include "platform.h"
+#include "probe_stop.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@ struct arp_probe
     char address[32];
     char mac[32];
     int *found;
+    const netprobe::StopToken *token;
 };
 
 // The sweep's result: owned by the library, rewritten by every sweep, never freed.
@@ -31,7 +33,7 @@ void arp_worker(void *argument)
     auto *probe = static_cast<arp_probe *>(argument);
     unsigned char hardware[8] = {};
     unsigned long length = 6;
-    if (!np::requestHardwareAddress(np::parseDotted(probe->address), hardware, &length))
+    if (!np::requestHardwareAddress(np::parseDotted(probe->address), hardware, &length, *probe->token))
         return;
     *probe->found = 1;
     if (length == 6)
@@ -40,7 +42,8 @@ void arp_worker(void *argument)
 }
 
 // Probes hosts [start, end) in parallel and copies the MACs of those that answered.
-void sweep_batch(const char *base, int start, int end, int (&found)[256], char (&macs)[256][32])
+void sweep_batch(const char *base, int start, int end, int (&found)[256], char (&macs)[256][32],
+                 const netprobe::StopToken &token)
 {
     const int count = end - start;
     auto *threads = new (std::nothrow) np::Thread *[count];
@@ -51,6 +54,7 @@ void sweep_batch(const char *base, int start, int end, int (&found)[256], char (
             const int n = start + i;
             std::snprintf(probes[i].address, sizeof probes[i].address, "%s.%d", base, n);
             probes[i].found = &found[n];
+            probes[i].token = &token;
             // A thread that cannot start leaves its address silent.
             if (np::Thread *t = np::startThread(arp_worker, &probes[i]))
                 threads[started++] = t;
@@ -79,12 +83,14 @@ extern "C" NETPROBE_API const char *native_scan_subnet(const char *base, sweep_p
     if (baseLength > 0 && baseText[baseLength - 1] == '.')
         baseText[baseLength - 1] = '\0';
 
+    const netprobe::StopToken token;
     int found[256] = {};
     char macs[256][32] = {};
-    for (int start = kFirstHost; start <= kLastHost; start += kBatchSize) {
+    for (int start = kFirstHost; start <= kLastHost && !token.stopped(); start += kBatchSize) {
         const int end = start + kBatchSize < kLastHost + 1 ? start + kBatchSize : kLastHost + 1;
-        sweep_batch(baseText, start, end, found, macs);
-        if (progress)
+        sweep_batch(baseText, start, end, found, macs, token);
+        // A stopped sweep reports no more progress; its result holds what answered before the stop.
+        if (progress && !token.stopped())
             progress(0.0, end / 255.0);
     }
 

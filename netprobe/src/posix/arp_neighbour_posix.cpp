@@ -111,7 +111,8 @@ void triggerResolution(Ipv4 target)
 
 } // namespace
 
-bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length)
+bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length,
+                  const StopToken &token)
 {
     const int s = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
     if (s < 0)
@@ -125,18 +126,19 @@ bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8],
         // What the kernel already knows answers at once.
         bool dumpDone = false;
         const double dumpDeadline = nowSeconds() + kNeighbourWaitMs / 1000.0;
-        while (!dumpDone && entry != Entry::Answered && nowSeconds() < dumpDeadline)
-            entry = receiveEntries(s, kNeighbourWaitMs, route, target, hardware, length, &dumpDone);
+        while (!dumpDone && entry != Entry::Answered && nowSeconds() < dumpDeadline && !token.stopped())
+            entry = receiveEntries(s, kStopSliceMs, route, target, hardware, length, &dumpDone);
         // A failed entry from an earlier lookup says nothing about now: ask again.
-        if (entry != Entry::Answered) {
+        if (entry != Entry::Answered && !token.stopped()) {
             entry = Entry::Unknown;
             triggerResolution(target);
             const double deadline = nowSeconds() + kNeighbourWaitMs / 1000.0;
             for (;;) {
                 const int left = static_cast<int>((deadline - nowSeconds()) * 1000.0 + 0.999);
-                if (left <= 0 || entry != Entry::Unknown)
+                if (left <= 0 || entry != Entry::Unknown || token.stopped())
                     break;
-                entry = receiveEntries(s, left, route, target, hardware, length, &dumpDone);
+                entry = receiveEntries(s, left < kStopSliceMs ? left : kStopSliceMs, route, target, hardware,
+                                       length, &dumpDone);
             }
         }
     }

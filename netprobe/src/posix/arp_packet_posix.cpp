@@ -50,15 +50,16 @@ bool sendRequest(int s, const Route &route, Ipv4 target)
 }
 
 // Waits up to the time for a reply from the target; true with its hardware address.
-bool awaitReply(int s, Ipv4 target, int milliseconds, unsigned char (&hardware)[8], unsigned long *length)
+bool awaitReply(int s, Ipv4 target, int milliseconds, unsigned char (&hardware)[8], unsigned long *length,
+                const StopToken &token)
 {
     const double deadline = nowSeconds() + milliseconds / 1000.0;
     for (;;) {
         const int left = static_cast<int>((deadline - nowSeconds()) * 1000.0 + 0.999);
-        if (left <= 0)
+        if (left <= 0 || token.stopped())
             return false;
         pollfd p{s, POLLIN, 0};
-        const int r = ::poll(&p, 1, left);
+        const int r = ::poll(&p, 1, left < kStopSliceMs ? left : kStopSliceMs);
         if (r < 0 && errno != EINTR)
             return false;
         if (r <= 0)
@@ -81,7 +82,8 @@ bool awaitReply(int s, Ipv4 target, int milliseconds, unsigned char (&hardware)[
 
 } // namespace
 
-ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length)
+ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length,
+                     const StopToken &token)
 {
     // Opened without a protocol and bound once with it: binding a socket that already listens on every
     // interface would first unhook it and wait for an RCU grace period.
@@ -96,7 +98,7 @@ ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[
     ArpOutcome outcome = ArpOutcome::Silent;
     if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0) {
         for (const int wait : {kFirstWaitMs, kRetryWaitMs}) {
-            if (sendRequest(s, route, target) && awaitReply(s, target, wait, hardware, length)) {
+            if (sendRequest(s, route, target) && awaitReply(s, target, wait, hardware, length, token)) {
                 outcome = ArpOutcome::Answered;
                 break;
             }

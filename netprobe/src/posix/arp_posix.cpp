@@ -95,7 +95,8 @@ bool findRoute(Ipv4 target, Route *route)
 
 } // namespace posix
 
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length)
+bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length,
+                            const StopToken &token)
 {
     posix::Route route;
     if (address == kNoAddress || address == 0 || !posix::findRoute(address, &route))
@@ -106,7 +107,7 @@ bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned
         *length = route.hardwareLength;
         return true;
     }
-    switch (posix::packetArp(route, address, hardware, length)) {
+    switch (posix::packetArp(route, address, hardware, length, token)) {
     case posix::ArpOutcome::Answered:
         return true;
     case posix::ArpOutcome::Silent:
@@ -114,7 +115,7 @@ bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned
     case posix::ArpOutcome::NotPermitted:
         break;
     }
-    return posix::neighbourArp(route, address, hardware, length);
+    return posix::neighbourArp(route, address, hardware, length, token);
 }
 
 } // namespace netprobe::platform

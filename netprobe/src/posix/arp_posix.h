@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform.h"
+#include "probe_stop.h"
 
 // The two ways a Linux process resolves one IPv4 address to a hardware address.
 namespace netprobe::platform::posix {
@@ -19,10 +20,12 @@ bool findRoute(Ipv4 target, Route *route);
 enum class ArpOutcome { Answered, Silent, NotPermitted };
 
 // ARP request and reply on a packet socket of our own (needs CAP_NET_RAW).
-ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length);
+ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length,
+                     const StopToken &token);
 
 // The kernel's own resolution: a datagram makes it ask, the neighbour table gives the answer.
-bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length);
+bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length,
+                  const StopToken &token);
 
 // Time-outs, chosen by measurement on the test LAN against arp-scan (see bench/): a reply that takes
 // 150 ms still arrives within the first wait; one retry covers a lost request or reply; four batches

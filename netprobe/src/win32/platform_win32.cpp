@@ -10,6 +10,7 @@
 #include <mstcpip.h>
 
 #include "platform.h"
+#include "probe_stop.h"
 
 #include <cstring>
 #include <new>
@@ -98,10 +99,10 @@ bool setIoTimeouts(Socket socket, int milliseconds)
                       sizeof value) == 0;
 }
 
-bool setNonBlocking(Socket socket)
+bool setBlocking(Socket socket, bool blocking)
 {
-    u_long on = 1;
-    return ioctlsocket(handle(socket), FIONBIO, &on) == 0;
+    u_long nonBlocking = blocking ? 0 : 1;
+    return ioctlsocket(handle(socket), FIONBIO, &nonBlocking) == 0;
 }
 
 ConnectStart startConnect(Socket socket, Ipv4 address, int port)
@@ -129,12 +130,6 @@ int pendingError(Socket socket)
     if (getsockopt(handle(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length) != 0)
         return WSAGetLastError();
     return error;
-}
-
-bool connectBlocking(Socket socket, Ipv4 address, int port)
-{
-    const sockaddr_in to = target(address, port);
-    return connect(handle(socket), reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0;
 }
 
 void setReceiveBuffer(Socket socket, int bytes)
@@ -242,8 +237,12 @@ void closeThread(Thread *thread)
     delete thread;
 }
 
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length)
+bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length,
+                            const StopToken &token)
 {
+    // SendARP cannot be interrupted; a stop only keeps further requests from starting.
+    if (token.stopped())
+        return false;
     ULONG buffer[2] = {};
     ULONG size = 6;
     if (SendARP(address, 0, buffer, &size) != NO_ERROR)
