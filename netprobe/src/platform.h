@@ -67,9 +67,20 @@ WaitResult waitAll(Thread *const *threads, int count, int milliseconds);
 // Releases a thread that has ended.
 void closeThread(Thread *thread);
 
-// Sends one ARP request for the address and waits for the answer, or less once the token is
-// stopped. True when it answered; the hardware address (up to 8 bytes) and its length are filled in.
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length,
-                            const StopToken &token);
+// One address of an ARP sweep and its answer.
+struct ArpQuery
+{
+    Ipv4 address = kNoAddress;
+    bool settled = false; // answered, or had every try it gets
+    bool answered = false;
+    unsigned char hardware[8] = {};
+    unsigned long length = 0; // of the hardware address
+};
+using ArpSettled = void (*)(void *context);
+// Asks for every address at once and collects the answers, asking the silent ones again, until each
+// query has settled or the token stops. `settled` runs on the calling thread whenever queries have
+// settled. Our own address answers with our own hardware address. At most 256 queries.
+void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &token, ArpSettled settled,
+                              void *context);
 
 } // namespace netprobe::platform

@@ -3,7 +3,8 @@
 #include "platform.h"
 #include "probe_stop.h"
 
-// The two ways a Linux process resolves one IPv4 address to a hardware address.
+// The two ways a Linux process resolves IPv4 addresses to hardware addresses: ARP on a packet socket
+// of its own (needs CAP_NET_RAW), or the kernel's own resolution read from the neighbour table.
 namespace netprobe::platform::posix {
 
 // The interface that routes to a target, as the kernel would choose it.
@@ -17,23 +18,44 @@ struct Route
 
 bool findRoute(Ipv4 target, Route *route);
 
-enum class ArpOutcome { Answered, Silent, NotPermitted };
+// A query still waiting for its answer.
+struct Pending
+{
+    ArpQuery *query;
+    Route route;
+    int tries = 0;        // requests sent so far
+    double due = 0.0;     // when the next request goes out, or the current try has passed
+    double askedAt = 0.0; // when the first request went out
+    bool stale = false;   // the kernel held an old entry for it (neighbour table only)
+};
 
-// ARP request and reply on a packet socket of our own (needs CAP_NET_RAW).
-ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length,
-                     const StopToken &token);
+// Sets when each query's first request goes out: one every kRequestGapSeconds from now on.
+void schedule(Pending *pending, int count);
+// The earliest time a query that has not settled needs attention; false when all have settled.
+bool nextDue(const Pending *pending, int count, double *due);
 
-// The kernel's own resolution: a datagram makes it ask, the neighbour table gives the answer.
-bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length,
-                  const StopToken &token);
+// Marks the query answered with the hardware address.
+void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length);
 
-// Time-outs, chosen by measurement on the test LAN against arp-scan (see bench/): a reply that takes
-// 150 ms still arrives within the first wait; one retry covers a lost request or reply; four batches
-// of these stay under arp-scan's own sweep time.
+// Waits for what the sweeps need: a descriptor to become readable, up to the time or a stop slice.
+// True when it is readable.
+bool waitReadable(int fd, double until);
+
+// Resolves the pending queries with ARP requests and replies of our own; false (nothing done) when
+// the process may not open a packet socket.
+bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
+
+// Resolves the pending queries through the kernel: a datagram makes it ask, and an address counts
+// only once the kernel has confirmed it after that (or the kernel still holds it as reachable).
+void neighbourSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
+
+// Time-outs, chosen by measurement on the test LAN against arp-scan and nmap (see bench/): a reply
+// that takes 150 ms still arrives within the first wait; one retry covers a lost request or reply.
 inline constexpr int kFirstWaitMs = 220;
 inline constexpr int kRetryWaitMs = 180;
-// The kernel repeats its own request only after a second, so the fallback waits as long as both
-// tries above together.
-inline constexpr int kNeighbourWaitMs = kFirstWaitMs + kRetryWaitMs;
+// Requests go out one per millisecond rather than all at once: every device of the LAN (and many a
+// switch or access point) has to look at every broadcast, and under a burst of hundreds the answers
+// came so late that they were missed.
+inline constexpr double kRequestGapSeconds = 0.001;
 
 } // namespace netprobe::platform::posix

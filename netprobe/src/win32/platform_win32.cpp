@@ -237,19 +237,58 @@ void closeThread(Thread *thread)
     delete thread;
 }
 
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length,
-                            const StopToken &token)
+namespace {
+
+void arpWorker(void *argument)
 {
-    // SendARP cannot be interrupted; a stop only keeps further requests from starting.
-    if (token.stopped())
-        return false;
+    // SendARP asks once and repeats on its own until the system's ARP time-out; no retry is needed here.
+    auto &query = *static_cast<ArpQuery *>(argument);
     ULONG buffer[2] = {};
     ULONG size = 6;
-    if (SendARP(address, 0, buffer, &size) != NO_ERROR)
-        return false;
-    std::memcpy(hardware, buffer, sizeof buffer);
-    *length = size;
-    return true;
+    if (SendARP(query.address, 0, buffer, &size) != NO_ERROR)
+        return;
+    std::memcpy(query.hardware, buffer, sizeof query.hardware);
+    query.length = size <= sizeof query.hardware ? size : sizeof query.hardware;
+    query.answered = true;
+}
+
+} // namespace
+
+void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &token, ArpSettled settled,
+                              void *context)
+{
+    // One thread per address, all at once; a query settles when its thread has ended (the end of the
+    // thread orders its writes before our reads). A stop keeps threads from starting; SendARP itself
+    // cannot be interrupted, and every thread has ended before this returns.
+    if (count <= 0 || count > 256)
+        return;
+    Thread *threads[256] = {};
+    for (int i = 0; i < count; ++i) {
+        if (queries[i].address == kNoAddress || queries[i].address == 0 || token.stopped() ||
+            !(threads[i] = startThread(arpWorker, &queries[i])))
+            queries[i].settled = true;
+    }
+    settled(context);
+    for (int running = count; running > 0;) {
+        running = 0;
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            if (!threads[i])
+                continue;
+            if (waitAll(&threads[i], 1, 0) == WaitResult::TimedOut) {
+                ++running;
+                continue;
+            }
+            closeThread(threads[i]);
+            threads[i] = nullptr;
+            queries[i].settled = true;
+            changed = true;
+        }
+        if (changed)
+            settled(context);
+        if (running > 0)
+            Sleep(10);
+    }
 }
 
 } // namespace netprobe::platform
