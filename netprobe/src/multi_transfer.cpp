@@ -39,12 +39,13 @@ struct transfer_slot
     transfer_run *run;
 };
 
-// Releases the slot's connection if the coordinator has not taken it over.
+// Releases the slot's connection if the coordinator has not taken it over. The run's figure is taken
+// by then, so whatever the socket still holds is discarded rather than sent after the test.
 void release_connection(transfer_slot &slot)
 {
     const np::Socket s = slot.socket.exchange(np::kNoSocket);
     if (s != np::kNoSocket)
-        np::closeSocket(s);
+        np::abortSocket(s);
 }
 
 // Connects the slot. The socket is published before the connect, so that the coordinator can interrupt
@@ -104,6 +105,20 @@ void upload_worker(void *argument)
         const double t0 = np::nowSeconds();
         bool failed = false;
         while (tally.acceptedTotal() < kMultiUploadBytes) {
+            // A full send buffer empties slowly on a slow link (a blocked send wakes only once a third
+            // of it is free, seconds later): wait in progress periods, so that what the peer
+            // acknowledged meanwhile reaches the counter, and the live figure does not lag.
+            const int writable = np::waitWritable(s, kProgressPeriodMs);
+            tally.publish(*slot.counter);
+            if (writable < 0) {
+                failed = true;
+                break;
+            }
+            if (writable == 0) {
+                if (np::nowSeconds() - t0 > kTestWindowSeconds || slot.run->token.stopped())
+                    break;
+                continue;
+            }
             const std::int64_t n = np::sendSome(s, block.get(), kChunkBytes);
             if (n == -1) {
                 failed = true;
@@ -177,7 +192,7 @@ double run_transfer(const char *host, int port, const char *path, int connection
         np::closeThread(threads[i]);
     for (int i = 0; i < count; ++i) {
         if (taken[i] != np::kNoSocket)
-            np::closeSocket(taken[i]);
+            np::abortSocket(taken[i]);
     }
     return elapsed > 0.0 ? megabits_per_second(run.counter.load(std::memory_order_relaxed), elapsed) : 0.0;
 }

@@ -28,6 +28,8 @@ bool resolveFirstIpv4(const char *host, Ipv4 *address);
 
 Socket openTcpSocket();
 void closeSocket(Socket socket);
+// Closes the socket at once and discards whatever it still holds to send: the peer sees a reset.
+void abortSocket(Socket socket);
 // Wakes every thread blocked on the socket (connect, send, receive); the socket stays open.
 void interruptSocket(Socket socket);
 

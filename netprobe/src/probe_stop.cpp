@@ -52,7 +52,7 @@ StoppableSocket::~StoppableSocket()
             m_next->m_previous = m_previous;
     }
     // Closed only once a stop can no longer reach it, so a stop never touches a reused descriptor.
-    platform::closeSocket(m_socket);
+    platform::abortSocket(m_socket);
 }
 
 void stop_running_probes()

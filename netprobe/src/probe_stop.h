@@ -22,8 +22,9 @@ private:
     const std::atomic<bool> *m_localStop;
 };
 
-// Owns a connected socket and keeps it known to stop_all_probes, so that a stop wakes a thread
-// blocked in a receive or send on it. Closes the socket at the end.
+// Owns a transfer's connected socket and keeps it known to stop_all_probes, so that a stop wakes a
+// thread blocked in a receive or send on it. At the end the socket is closed abortively: once the
+// measurement is taken, nothing more of it may load the link.
 class StoppableSocket
 {
 public:

@@ -276,6 +276,56 @@ private slots:
         QCOMPARE(openFileDescriptors(), fdsBefore);
     }
 
+    void uploadOnASlowLink()
+    {
+        // 16 connections over 10 Mbit/s, as the program runs them: the live figure must tell the same
+        // as the result (it lagged by a third: blocked sends published their bytes seconds late), the
+        // result what the peer received, and once the call returns the link must fall quiet (the
+        // send buffers held megabytes that went on loading the link for some 20 s).
+        TestLan lan;
+        TestLan::Options o;
+        o.hosts = {20};
+        o.rate = QStringLiteral("10mbit");
+        QVERIFY2(lan.up(o), qPrintable(lan.error()));
+        TcpTestPeer sink;
+        QVERIFY(sink.listen(lan.lanNamespace(), QStringLiteral("198.18.0.20"), 8090,
+                            {TcpTestPeer::Kind::Sink, 0, 0}));
+        const auto received = [&sink] {
+            qint64 total = 0;
+            for (const auto &c : sink.connections())
+                total += c.bodyBytes;
+            return total;
+        };
+        double result = 0.0;
+        double seconds = 0.0;
+        {
+            NetnsScope scope(lan.pcNamespace());
+            const double start = TcpTestPeer::now();
+            result = perform_multithreaded_upload_test("198.18.0.20", 8090, "/upload.php", 16, record<0>);
+            seconds = TcpTestPeer::now() - start;
+        }
+        const qint64 atReturn = received();
+        QTRY_VERIFY_WITH_TIMEOUT(sink.allEnded(), 5000);
+        const qint64 afterReturn = received() - atReturn;
+        QVERIFY2(afterReturn < 300000,
+                 qPrintable(QStringLiteral("%1 bytes after the return").arg(afterReturn)));
+
+        const double peerRate = double(atReturn) * 8.0 / (seconds * 1e6);
+        QVERIFY2(
+            result > 0.9 * peerRate && result < 1.05 * peerRate,
+            qPrintable(QStringLiteral("reported %1 Mbps, peer received %2 Mbps").arg(result).arg(peerRate)));
+        const QList<Progress> &p = g_progress[0];
+        QVERIFY(!p.isEmpty());
+        for (const Progress &step : p) {
+            if (step.fraction * 15.0 >= 3.0)
+                QVERIFY2(qAbs(step.rate - result) <= 0.05 * result,
+                         qPrintable(QStringLiteral("at %1 s: %2 Mbps, result %3 Mbps")
+                                        .arg(step.fraction * 15.0)
+                                        .arg(step.rate)
+                                        .arg(result)));
+        }
+    }
+
     void hostThatDropsEverythingEndsAtTheConnectLimit()
     {
         // Without a limit of its own each connect would wait for the kernel's SYN retries (~2 min);

@@ -201,28 +201,34 @@ void neighbourSweep(Pending *pending, int count, const StopToken &token, ArpSett
     // checks only after its first-probe delay. Each gets the time for one repeat and a late answer.
     const KernelTiming timing = readTiming(pending[0].route.interfaceIndex);
     schedule(pending, count);
-    for (double due = 0.0; nextDue(pending, count, &due) && !token.stopped();) {
-        changed = waitReadable(s, due) &&
-                  receiveEntries(s, pending, count, &dumpDone, [](Pending &p, const Entry &e) {
-                      if (p.tries == 0)
-                          return false;
-                      // Confirmed since we asked (the kernel counts in ticks of 10 ms).
-                      const bool confirmedSince =
-                          e.confirmedAgo < 0.0 || e.confirmedAgo <= nowSeconds() - p.askedAt + 0.01;
-                      if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e) && confirmedSince) {
-                          answer(*p.query, e.hardware, e.hardwareLength);
-                          return true;
-                      }
-                      if (e.state & NUD_FAILED) {
-                          p.query->settled = true;
-                          return true;
-                      }
-                      return false;
-                  });
+    double lastAnswer = 0.0;
+    for (double due = 0.0; nextDue(pending, count, 1, lastAnswer, &due) && !token.stopped();) {
+        bool anyAnswer = false;
+        changed =
+            waitReadable(s, due) &&
+            receiveEntries(s, pending, count, &dumpDone, [answered = &anyAnswer](Pending &p, const Entry &e) {
+                if (p.tries == 0)
+                    return false;
+                // Confirmed since we asked (the kernel counts in ticks of 10 ms).
+                const bool confirmedSince =
+                    e.confirmedAgo < 0.0 || e.confirmedAgo <= nowSeconds() - p.askedAt + 0.01;
+                if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e) && confirmedSince) {
+                    answer(*p.query, e.hardware, e.hardwareLength);
+                    *answered = true;
+                    return true;
+                }
+                if (e.state & NUD_FAILED) {
+                    p.query->settled = true;
+                    return true;
+                }
+                return false;
+            });
         const double now = nowSeconds();
+        if (anyAnswer)
+            lastAnswer = now;
         for (int i = 0; i < count; ++i) {
             Pending &p = pending[i];
-            if (p.query->settled || now < p.due)
+            if (p.query->settled || now < attentionTime(p, 1, lastAnswer))
                 continue;
             if (p.tries == 0) {
                 sockaddr_in to{};

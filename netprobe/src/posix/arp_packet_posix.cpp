@@ -99,12 +99,15 @@ bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled
     ::setsockopt(s, SOL_PACKET, PACKET_IGNORE_OUTGOING, &on, sizeof on);
     // The socket listens before the first request goes out, so no early reply is missed.
     schedule(pending, count);
-    for (double due = 0.0; nextDue(pending, count, &due) && !token.stopped();) {
+    double lastAnswer = 0.0;
+    for (double due = 0.0; nextDue(pending, count, 2, lastAnswer, &due) && !token.stopped();) {
         bool changed = waitReadable(s, due) && readReplies(s, pending, count);
         const double now = nowSeconds();
+        if (changed)
+            lastAnswer = now;
         for (int i = 0; i < count; ++i) {
             Pending &p = pending[i];
-            if (p.query->settled || now < p.due)
+            if (p.query->settled || now < attentionTime(p, 2, lastAnswer))
                 continue;
             if (p.tries < 2) {
                 sendRequest(s, p.route, p.query->address);

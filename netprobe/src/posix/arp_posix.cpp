@@ -88,14 +88,26 @@ void schedule(Pending *pending, int count)
         pending[i].due = start + i * kRequestGapSeconds;
 }
 
-bool nextDue(const Pending *pending, int count, double *due)
+double attentionTime(const Pending &p, int tries, double lastAnswer)
+{
+    if (p.tries < tries)
+        return p.due;
+    const double quiet = lastAnswer + kQuietSeconds;
+    if (quiet <= p.due)
+        return p.due;
+    return quiet < p.due + kMostLateSeconds ? quiet : p.due + kMostLateSeconds;
+}
+
+bool nextDue(const Pending *pending, int count, int tries, double lastAnswer, double *due)
 {
     bool any = false;
     for (int i = 0; i < count; ++i) {
-        if (!pending[i].query->settled && (!any || pending[i].due < *due)) {
-            *due = pending[i].due;
-            any = true;
-        }
+        if (pending[i].query->settled)
+            continue;
+        const double t = attentionTime(pending[i], tries, lastAnswer);
+        if (!any || t < *due)
+            *due = t;
+        any = true;
     }
     return any;
 }

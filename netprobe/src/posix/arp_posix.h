@@ -31,8 +31,11 @@ struct Pending
 
 // Sets when each query's first request goes out: one every kRequestGapSeconds from now on.
 void schedule(Pending *pending, int count);
-// The earliest time a query that has not settled needs attention; false when all have settled.
-bool nextDue(const Pending *pending, int count, double *due);
+// When a query that has had all its `tries` needs attention next: at its due time, but as silent only
+// once no answer has come for a while (a busy network answers late), and never much later.
+double attentionTime(const Pending &p, int tries, double lastAnswer);
+// The earliest attention time of the queries that have not settled; false when all have settled.
+bool nextDue(const Pending *pending, int count, int tries, double lastAnswer, double *due);
 
 // Marks the query answered with the hardware address.
 void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length);
@@ -57,5 +60,9 @@ inline constexpr int kRetryWaitMs = 180;
 // switch or access point) has to look at every broadcast, and under a burst of hundreds the answers
 // came so late that they were missed.
 inline constexpr double kRequestGapSeconds = 0.001;
+// An address counts as silent only after answers have stopped coming for this long, or this much
+// past its own time at the latest.
+inline constexpr double kQuietSeconds = 0.1;
+inline constexpr double kMostLateSeconds = 2.0;
 
 } // namespace netprobe::platform::posix

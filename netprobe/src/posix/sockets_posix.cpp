@@ -72,6 +72,13 @@ void closeSocket(Socket socket)
     ::close(fd(socket));
 }
 
+void abortSocket(Socket socket)
+{
+    const linger now{1, 0};
+    ::setsockopt(fd(socket), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd(socket));
+}
+
 void interruptSocket(Socket socket)
 {
     ::shutdown(fd(socket), SHUT_RDWR);

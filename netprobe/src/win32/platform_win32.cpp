@@ -83,6 +83,14 @@ void closeSocket(Socket socket)
     closesocket(handle(socket));
 }
 
+void abortSocket(Socket socket)
+{
+    // A zero linger time makes closesocket a hard close: queued data is dropped and a reset sent.
+    const LINGER now{1, 0};
+    setsockopt(handle(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), sizeof now);
+    closesocket(handle(socket));
+}
+
 void interruptSocket(Socket socket)
 {
     // shutdown alone does not wake a blocked receive on Windows; cancelling the pending I/O does.
