@@ -200,55 +200,38 @@ void neighbourSweep(Pending *pending, int count, const StopToken &token, ArpSett
     // The kernel asks for a new entry at once and again every retransmit interval; a stale entry it
     // checks only after its first-probe delay. Each gets the time for one repeat and a late answer.
     const KernelTiming timing = readTiming(pending[0].route.interfaceIndex);
-    schedule(pending, count);
-    double lastAnswer = 0.0;
-    for (double due = 0.0; nextDue(pending, count, 1, lastAnswer, &due) && !token.stopped();) {
-        bool anyAnswer = false;
-        changed =
-            waitReadable(s, due) &&
-            receiveEntries(s, pending, count, &dumpDone, [answered = &anyAnswer](Pending &p, const Entry &e) {
-                if (p.tries == 0)
-                    return false;
-                // Confirmed since we asked (the kernel counts in ticks of 10 ms).
-                const bool confirmedSince =
-                    e.confirmedAgo < 0.0 || e.confirmedAgo <= nowSeconds() - p.askedAt + 0.01;
-                if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e) && confirmedSince) {
-                    answer(*p.query, e.hardware, e.hardwareLength);
-                    *answered = true;
-                    return true;
-                }
-                if (e.state & NUD_FAILED) {
-                    p.query->settled = true;
-                    return true;
-                }
-                return false;
-            });
-        const double now = nowSeconds();
-        if (anyAnswer)
-            lastAnswer = now;
-        for (int i = 0; i < count; ++i) {
-            Pending &p = pending[i];
-            if (p.query->settled || now < attentionTime(p, 1, lastAnswer))
-                continue;
-            if (p.tries == 0) {
-                sockaddr_in to{};
-                to.sin_family = AF_INET;
-                to.sin_port = htons(9); // discard
-                to.sin_addr.s_addr = p.query->address;
-                const char nothing = 0;
-                ::sendto(udp, &nothing, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&to), sizeof to);
-                p.askedAt = now;
-                p.due = now + (p.stale ? timing.firstProbeDelay : 0.0) + timing.retransmit +
-                        kRetryWaitMs / 1000.0;
-                p.tries = 1;
-            } else {
-                p.query->settled = true;
-                changed = true;
-            }
-        }
-        if (changed)
-            settled(context);
-    }
+    runQueries(
+        pending, count, 1, token, settled, context,
+        [s, pending, count, &dumpDone](double until, bool *answered) {
+            return waitReadable(s, until) &&
+                   receiveEntries(s, pending, count, &dumpDone, [answered](Pending &p, const Entry &e) {
+                       if (p.tries == 0)
+                           return false;
+                       // Confirmed since we asked (the kernel counts in ticks of 10 ms).
+                       const bool confirmedSince =
+                           e.confirmedAgo < 0.0 || e.confirmedAgo <= nowSeconds() - p.askedAt + 0.01;
+                       if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e) && confirmedSince) {
+                           answer(*p.query, e.hardware, e.hardwareLength);
+                           *answered = true;
+                           return true;
+                       }
+                       if (e.state & NUD_FAILED) {
+                           p.query->settled = true;
+                           return true;
+                       }
+                       return false;
+                   });
+        },
+        [udp, timing](Pending &p, double now) {
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(9); // discard
+            to.sin_addr.s_addr = p.query->address;
+            const char nothing = 0;
+            ::sendto(udp, &nothing, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&to), sizeof to);
+            p.due =
+                now + (p.stale ? timing.firstProbeDelay : 0.0) + timing.retransmit + kRetryWaitMs / 1000.0;
+        });
     ::close(udp);
     ::close(s);
 }

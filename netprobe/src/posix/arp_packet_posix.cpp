@@ -98,29 +98,16 @@ bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled
     const int on = 1;
     ::setsockopt(s, SOL_PACKET, PACKET_IGNORE_OUTGOING, &on, sizeof on);
     // The socket listens before the first request goes out, so no early reply is missed.
-    schedule(pending, count);
-    double lastAnswer = 0.0;
-    for (double due = 0.0; nextDue(pending, count, 2, lastAnswer, &due) && !token.stopped();) {
-        bool changed = waitReadable(s, due) && readReplies(s, pending, count);
-        const double now = nowSeconds();
-        if (changed)
-            lastAnswer = now;
-        for (int i = 0; i < count; ++i) {
-            Pending &p = pending[i];
-            if (p.query->settled || now < attentionTime(p, 2, lastAnswer))
-                continue;
-            if (p.tries < 2) {
-                sendRequest(s, p.route, p.query->address);
-                p.due = now + (p.tries == 0 ? kFirstWaitMs : kRetryWaitMs) / 1000.0;
-                ++p.tries;
-            } else {
-                p.query->settled = true;
-                changed = true;
-            }
-        }
-        if (changed)
-            settled(context);
-    }
+    runQueries(
+        pending, count, 2, token, settled, context,
+        [s, pending, count](double until, bool *answered) {
+            *answered = waitReadable(s, until) && readReplies(s, pending, count);
+            return *answered;
+        },
+        [s](Pending &p, double now) {
+            sendRequest(s, p.route, p.query->address);
+            p.due = now + (p.tries == 0 ? kFirstWaitMs : kRetryWaitMs) / 1000.0;
+        });
     ::close(s);
     return true;
 }

@@ -44,6 +44,40 @@ void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length
 // True when it is readable.
 bool waitReadable(int fd, double until);
 
+// The loop both ways share: waits for answers until the next query needs attention (`receive(until,
+// &answered)` reads them and returns true when any query settled), then asks a query (`ask(p)`, which
+// sets its next due time) until it has had its `tries`, after which it settles as silent.
+template <typename Receive, typename Ask>
+void runQueries(Pending *pending, int count, int tries, const StopToken &token, ArpSettled settled,
+                void *context, Receive receive, Ask ask)
+{
+    schedule(pending, count);
+    double lastAnswer = 0.0;
+    for (double due = 0.0; nextDue(pending, count, tries, lastAnswer, &due) && !token.stopped();) {
+        bool answered = false;
+        bool changed = receive(due, &answered);
+        const double now = nowSeconds();
+        if (answered)
+            lastAnswer = now;
+        for (int i = 0; i < count; ++i) {
+            Pending &p = pending[i];
+            if (p.query->settled || now < attentionTime(p, tries, lastAnswer))
+                continue;
+            if (p.tries < tries) {
+                if (p.tries == 0)
+                    p.askedAt = now;
+                ask(p, now);
+                ++p.tries;
+            } else {
+                p.query->settled = true;
+                changed = true;
+            }
+        }
+        if (changed)
+            settled(context);
+    }
+}
+
 // Resolves the pending queries with ARP requests and replies of our own; false (nothing done) when
 // the process may not open a packet socket.
 bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
