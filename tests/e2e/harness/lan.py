@@ -11,6 +11,7 @@ import sys
 
 from .build_config import is_ip_literal
 from .processes import wait_until
+from .release_feed import write_release_feed
 from .tls import make_certificates
 
 BASE = "198.18.0"
@@ -91,7 +92,7 @@ class TestLan:
         certificates = make_certificates(self.work_dir, config.feed_host)
         self._trust_on_pc(certificates["ca"])
         feed_file = os.path.join(self.work_dir, "releases.json")
-        self.write_feed(config.app_version)
+        write_release_feed(feed_file, config.app_version)
         services_log = os.path.join(self.work_dir, "lan-services.log")
         services = self.processes.start(
             "lan-services",
@@ -133,12 +134,6 @@ class TestLan:
                                 capture_output=True, text=True, timeout=30).stdout.strip()
         shutil.copy(authority, os.path.join(certs, f"{digest}.0"))
         shutil.copy(authority, os.path.join(certs, "ca-certificates.crt"))
-
-    def write_feed(self, version, url="https://example.invalid/download"):
-        feed = {"latest": {"version": version, "build_number": 1, "release_notes": {}, "force_update": False,
-                           "url": url, "release_date": "2025-01-01"}, "history": []}
-        with open(os.path.join(self.work_dir, "releases.json"), "w") as out:
-            json.dump(feed, out)
 
     def assert_sealed(self):
         """Fails unless the PC's only way out is its veth to the LAN namespace, and the LAN's links

@@ -6,17 +6,15 @@ keyring, and a fresh HOME that is removed afterwards)."""
 
 import contextlib
 import http.server
-import json
 import os
 import re
 import sqlite3
-import subprocess
 import threading
-import time
 
 from .desktop import Desktop
 from .network_manager import NetworkManagerMock
 from .processes import Processes, wait_until
+from .release_feed import write_release_feed
 from .ui import Ui
 
 PROGRAM_START_TIMEOUT = 30
@@ -178,6 +176,23 @@ class Session:
         except Exception as error:  # a failing screenshot must not hide the real failure
             print(f"[{self.scenario}] no screenshot for {title!r}: {error}", flush=True)
         return path
+
+    # --- the LAN and the services on it ----------------------------------------------------------
+    def answering_hosts(self):
+        """(address, hardware address) of every host of the LAN that answers, the gateway first."""
+        numbers = [int(n) for n in self.facts["ANSWERING_HOSTS"].split(",")]
+        return [(f"{self.facts['BASE']}.{n}", f"02:18:00:00:00:{n:02X}") for n in numbers]
+
+    def publish_release(self, version, url="https://example.invalid/download"):
+        """Makes the product web site announce `version` as the latest release."""
+        write_release_feed(self.facts["FEED_FILE"], version, url)
+
+    def service_log(self):
+        """What the release feed and the latency target saw, one line per request or connect."""
+        if not os.path.exists(self.facts["SERVICES_LOG"]):
+            return []
+        with open(self.facts["SERVICES_LOG"]) as log:
+            return log.read().splitlines()
 
     # --- what is stored --------------------------------------------------------------------------
     @property
