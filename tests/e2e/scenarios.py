@@ -42,8 +42,8 @@ def first_start(s):
     with s.step("the dashboard"):
         s.ui.wait_gone(LABEL, s.t(SLIDE_TITLES[-1]))
         expect_dashboard(s)
-        if s.backend.requests != [s.config.backend_path]:
-            raise AssertionError(f"the local back-end was asked {s.backend.requests}, expected one device list")
+        if s.backend_requests() != [s.config.backend_path]:
+            raise AssertionError(f"the local back-end was asked {s.backend_requests()}, expected one device list")
 
     with s.step("closed"):
         s.close()

@@ -10,7 +10,6 @@ import subprocess
 import sys
 
 from .build_config import is_ip_literal
-from .processes import wait_until
 from .release_feed import write_release_feed
 from .tls import make_certificates
 
@@ -20,6 +19,7 @@ FEED_HOST = 5  # the product web site with its release feed
 SPEEDTEST_HOST = 30  # nginx behind the shaped link
 OTHER_HOSTS = (20, 42)  # plain answering devices
 LINK_RATE_MBIT = 50
+SERVICES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "services.py")
 
 
 def _ip(*args, namespace=None):
@@ -94,21 +94,14 @@ class TestLan:
         feed_file = os.path.join(self.work_dir, "releases.json")
         write_release_feed(feed_file, config.app_version)
         services_log = os.path.join(self.work_dir, "lan-services.log")
-        services = self.processes.start(
+        self.processes.start_until_ready(
             "lan-services",
-            ["ip", "netns", "exec", lan, sys.executable, os.path.join(os.path.dirname(__file__), "lan_services.py"),
+            ["ip", "netns", "exec", lan, sys.executable, SERVICES, "--log", services_log,
              "--feed", f"{self.address(FEED_HOST)}:{config.feed_port}", "--cert", certificates["cert"],
              "--key", certificates["key"], "--feed-file", feed_file, "--feed-path", config.feed_path,
-             "--latency", f"{latency_address}:{config.latency_port}", "--log", services_log],
-            stdout=subprocess.PIPE,
-        )
-        wait_until(
+             "--latency", f"{latency_address}:{config.latency_port}"],
             "the release feed and the latency target to listen on the LAN",
-            lambda: services.poll() is not None or services.stdout.readline().strip() == b"ready",
-            timeout=15,
         )
-        if services.poll() is not None:
-            raise RuntimeError(f"the LAN services did not start (see {services.log_path})")
         self.stray_baseline = self.stray_packets()
         self.facts.update(
             GATEWAY_IP=gateway,

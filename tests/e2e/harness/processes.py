@@ -1,6 +1,7 @@
 """Bounded waits and the processes a run starts: each is ended again, with its descendants."""
 
 import os
+import select
 import signal
 import subprocess
 import time
@@ -75,25 +76,25 @@ def process_name(pid):
         return str(pid)
 
 
+def _signal(pids, number):
+    for pid in pids:
+        try:
+            os.kill(pid, number)
+        except ProcessLookupError:
+            pass
+
+
 def end_pids(pids, grace=3.0):
     """SIGTERM to each, SIGKILL to those still running after `grace` seconds. Returns the pids that
     had to be killed."""
     pids = [pid for pid in pids if is_alive(pid)]
-    for pid in pids:
-        try:
-            os.kill(pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+    _signal(pids, signal.SIGTERM)
     deadline = time.monotonic() + grace
     while time.monotonic() < deadline and any(is_alive(pid) for pid in pids):
         reap_children()
         time.sleep(0.05)
     killed = [pid for pid in pids if is_alive(pid)]
-    for pid in killed:
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    _signal(killed, signal.SIGKILL)
     reap_children()
     return killed
 
@@ -143,6 +144,19 @@ class Processes:
         process.log_path = log.name
         log.close()
         self.started.append(process)
+        return process
+
+    def start_until_ready(self, name, argv, what, timeout=15):
+        """Starts a service that prints "ready" once it listens, and waits for that line."""
+        process = self.start(name, argv, stdout=subprocess.PIPE)
+
+        def ready():
+            if process.poll() is not None:
+                raise RuntimeError(f"{name} ended with code {process.returncode} (see {process.log_path})")
+            readable, _, _ = select.select([process.stdout], [], [], 0.1)
+            return bool(readable) and process.stdout.readline().strip() == b"ready"
+
+        wait_until(what, ready, timeout)
         return process
 
     def stop(self, process, grace=3.0):

@@ -5,11 +5,10 @@ Runs inside the PC's namespace, inside scripts/with-keyring (a private session b
 keyring, and a fresh HOME that is removed afterwards)."""
 
 import contextlib
-import http.server
 import os
 import re
 import sqlite3
-import threading
+import sys
 
 from .desktop import Desktop
 from .network_manager import NetworkManagerMock
@@ -19,36 +18,7 @@ from .ui import Ui
 
 PROGRAM_START_TIMEOUT = 30
 PROGRAM_EXIT_TIMEOUT = 10
-
-
-class Backend:
-    """The local back-end device service: answers its device list with an empty one, as an idle
-    service would, and notes every request."""
-
-    def __init__(self, host, port, path):
-        self.requests = []
-        owner = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                owner.requests.append(self.path)
-                body = b"[]" if self.path == path else b'{"detail": "not found"}'
-                self.send_response(200 if self.path == path else 404)
-                self.send_header("Content-Type", "application/json")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *_):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer((host, port), Handler)
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
+SERVICES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "services.py")
 
 
 class Session:
@@ -85,7 +55,14 @@ class Session:
                 "prefix": 24,
                 "gateway": self.facts["GATEWAY_IP"],
             })
-            self.backend = Backend(self.config.backend_host, self.config.backend_port, self.config.backend_path)
+            # The local back-end device service, idle: it knows no devices.
+            self.backend_log = os.path.join(self.log_dir, "backend-requests.log")
+            self.processes.start_until_ready(
+                "backend",
+                [sys.executable, SERVICES, "--log", self.backend_log, "--backend",
+                 f"{self.config.backend_host}:{self.config.backend_port}", "--backend-path", self.config.backend_path],
+                "the local back-end to listen on loopback",
+            )
         except BaseException:
             self.processes.stop_all()
             raise
@@ -96,7 +73,6 @@ class Session:
             if kind is not None:
                 self.screenshot("failed")
             self.processes.stop(self.program)
-        self.backend.stop()
         self.processes.stop_all()
         return False
 
@@ -186,6 +162,13 @@ class Session:
     def publish_release(self, version, url="https://example.invalid/download"):
         """Makes the product web site announce `version` as the latest release."""
         write_release_feed(self.facts["FEED_FILE"], version, url)
+
+    def backend_requests(self):
+        """The paths the program asked the local back-end for, in order."""
+        if not os.path.exists(self.backend_log):
+            return []
+        with open(self.backend_log) as log:
+            return [line.split()[3] for line in log if " backend GET " in line]
 
     def service_log(self):
         """What the release feed and the latency target saw, one line per request or connect."""
