@@ -78,7 +78,7 @@ def main():
              "/usr/bin/python3", os.path.join(HERE, "harness", "driver.py"),
              "--scenario", args.scenario, "--program", os.path.abspath(args.program), "--shots", shots,
              "--facts", facts_path, "--build-config", os.path.abspath(args.build_config),
-             "--translations", os.path.join(SOURCE, "assets", "i18n", "pt.json")],
+             "--translations", os.path.join(SOURCE, "assets", "i18n")],
             timeout=SCENARIO_TIMEOUT,
         )
         status = driver.returncode

@@ -28,10 +28,9 @@ def main():
 
     with open(args.facts) as facts_file:
         facts = json.load(facts_file)
-    with open(args.translations, encoding="utf-8") as catalogue:
-        translations = json.load(catalogue)
     scenario = scenarios.ALL[args.scenario]
-    session = Session(args.scenario, args.program, args.shots, facts, translations, BuildConfig(args.build_config))
+    session = Session(args.scenario, args.program, args.shots, facts, args.translations,
+                      BuildConfig(args.build_config))
     try:
         with session:
             scenario(session)

@@ -5,6 +5,7 @@ Runs inside the PC's namespace, inside scripts/with-keyring (a private session b
 keyring, and a fresh HOME that is removed afterwards)."""
 
 import contextlib
+import json
 import os
 import re
 import sqlite3
@@ -22,12 +23,14 @@ SERVICES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "services.py
 
 
 class Session:
-    def __init__(self, scenario, program, shots_dir, facts, translations, config):
+    def __init__(self, scenario, program, shots_dir, facts, translations_dir, config):
         self.scenario = scenario
         self.program_path = program
         self.facts = facts
         self.config = config
-        self.translations = translations
+        self.translations_dir = translations_dir
+        # The program starts in Portuguese: the base language, and the fallback for the C locale.
+        self.language = "pt"
         self.shots_dir = os.path.join(shots_dir, scenario)
         self.log_dir = os.path.join(self.shots_dir, "logs")
         os.makedirs(self.log_dir, exist_ok=True)
@@ -42,6 +45,7 @@ class Session:
         self.window = None
         self._step = 0
         self._starts = 0
+        self._catalogues = {}
 
     # --- the world -------------------------------------------------------------------------------
     def __enter__(self):
@@ -76,9 +80,15 @@ class Session:
         self.processes.stop_all()
         return False
 
-    def t(self, key):
-        """The text a person sees for a translation key, in the language the program starts in."""
-        return self.translations[key]
+    def t(self, key, **values):
+        """The text a person sees for a translation key in `self.language`, placeholders filled."""
+        if self.language not in self._catalogues:
+            with open(os.path.join(self.translations_dir, f"{self.language}.json"), encoding="utf-8") as catalogue:
+                self._catalogues[self.language] = json.load(catalogue)
+        text = self._catalogues[self.language][key]
+        for name, value in values.items():
+            text = text.replace("{" + name + "}", str(value))
+        return text
 
     # --- the program -----------------------------------------------------------------------------
     def start(self):
