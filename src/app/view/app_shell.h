@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/bootstrap/bootstrap_data.h"
+#include "core/bootstrap/bootstrap_data.h"
 #include "shell_view.h"
 
 #include <QPointer>
