@@ -31,7 +31,8 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart() - 5); });
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_longest = std::max(m_longest, m_clock.restart() - 5); });
         m_clock.start();
         m_timer.start();
     }
@@ -50,8 +51,7 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-template<typename Work>
-void measure(const char *what, Work work)
+template <typename Work> void measure(const char *what, Work work)
 {
     StallMeter meter;
     QElapsedTimer wall;
@@ -61,7 +61,8 @@ void measure(const char *what, Work work)
     const double cpu = threadCpuSeconds() - cpu0;
     const double seconds = double(wall.elapsed()) / 1000.0;
     std::printf("ui-stall %-10s longest_stall_ms=%lld ui_thread_cpu_percent=%.1f wall_s=%.1f\n", what,
-                static_cast<long long>(meter.longestMs()), seconds > 0 ? 100.0 * cpu / seconds : 0.0, seconds);
+                static_cast<long long>(meter.longestMs()), seconds > 0 ? 100.0 * cpu / seconds : 0.0,
+                seconds);
     std::fflush(stdout);
 }
 
@@ -97,12 +98,13 @@ int main(int argc, char **argv)
     TestStores stores;
     const QString server = TestLan::hostAddress(30);
     auto service = std::make_unique<NativeSpeedTestService>(
-        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
+        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
+                           16},
         library);
     auto wifi = std::make_unique<TableWifiInfo>();
     wifi->ip = lan.pcAddress();
-    HomeController controller =
-        stores.controller(std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+    HomeController controller = stores.controller(
+        std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
 
     measure("scan", [&] { awaitTask(controller.startDeviceScan(), 60000); });
     measure("speedtest", [&] { awaitTask(controller.startSpeedTest(), 120000); });

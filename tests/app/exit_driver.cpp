@@ -31,17 +31,19 @@ int main(int argc, char **argv)
     auto wifi = std::make_unique<TableWifiInfo>();
     wifi->ip = QString::fromLocal8Bit(argv[4]);
     auto service = std::make_unique<NativeSpeedTestService>(
-        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
+        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
+                           16},
         library);
-    HomeController controller =
-        stores.controller(std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+    HomeController controller = stores.controller(
+        std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
 
     QWidget window;
     window.resize(400, 300);
     window.show();
 
     // The work starts; the window closes while it runs (a sweep runs about 2 s, a test 30 s).
-    QCoro::Task<> work = mode == QLatin1String("scan") ? controller.startDeviceScan() : controller.startSpeedTest();
+    QCoro::Task<> work =
+        mode == QLatin1String("scan") ? controller.startDeviceScan() : controller.startSpeedTest();
     QTimer::singleShot(mode == QLatin1String("scan") ? 300 : 3000, &window, [&window] {
         std::printf("closing %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         std::fflush(stdout);

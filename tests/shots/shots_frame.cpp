@@ -71,9 +71,10 @@ void notices(Shots &shots)
     Dialogs::alert(&shell, QStringLiteral("QSqlError: database disk image is malformed"),
                    QStringLiteral("Não foi possível exportar o histórico."));
     shots.saveShown(shell, QStringLiteral("notice-alert"));
-    Dialogs::success(&shell,
-                     QStringLiteral("Relatório PDF salvo em /home/ana/Transferências/historico_velocidade_2026-12-16.pdf"),
-                     [] {}, QStringLiteral("Abrir"));
+    Dialogs::success(
+        &shell,
+        QStringLiteral("Relatório PDF salvo em /home/ana/Transferências/historico_velocidade_2026-12-16.pdf"),
+        [] {}, QStringLiteral("Abrir"));
     shots.saveShown(shell, QStringLiteral("notice-success"));
 }
 
@@ -88,9 +89,11 @@ void cards(Shots &shots)
         auto *column = new QVBoxLayout(panel);
         column->addWidget(new LoadingAnimation);
         column->addWidget(new OrvixButton(QStringLiteral("Iniciar teste"), 160), 0, Qt::AlignHCenter);
-        layout->addWidget(new InformationCard(QStringLiteral("Teste de velocidade"), panel, true), 1, Qt::AlignTop);
-        layout->addWidget(new InformationCard(QStringLiteral("Dispositivos por varredura"), new QWidget, false), 1,
+        layout->addWidget(new InformationCard(QStringLiteral("Teste de velocidade"), panel, true), 1,
                           Qt::AlignTop);
+        layout->addWidget(
+            new InformationCard(QStringLiteral("Dispositivos por varredura"), new QWidget, false), 1,
+            Qt::AlignTop);
         shots.save(page, QStringLiteral("cards-") + themeName(dark), {1000, 360});
     }
 }
@@ -104,8 +107,9 @@ void onboarding(Shots &shots)
     shots.saveShown(page, QStringLiteral("onboarding-3"));
 }
 
-[[maybe_unused]] const bool registered = Shots::add(QStringLiteral("startup"), startup) && Shots::add(QStringLiteral("frame"), frame) &&
-                        Shots::add(QStringLiteral("notices"), notices) && Shots::add(QStringLiteral("cards"), cards) &&
-                        Shots::add(QStringLiteral("onboarding"), onboarding);
+[[maybe_unused]] const bool registered =
+    Shots::add(QStringLiteral("startup"), startup) && Shots::add(QStringLiteral("frame"), frame) &&
+    Shots::add(QStringLiteral("notices"), notices) && Shots::add(QStringLiteral("cards"), cards) &&
+    Shots::add(QStringLiteral("onboarding"), onboarding);
 
 } // namespace

@@ -41,8 +41,8 @@ bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void WindowOverlay::mousePressEvent(QMouseEvent *event)
 {
-    const bool inside = m_content && m_content->isVisible() &&
-                        m_content->geometry().contains(event->position().toPoint());
+    const bool inside =
+        m_content && m_content->isVisible() && m_content->geometry().contains(event->position().toPoint());
     if (m_dismissible && !inside)
         emit dismissRequested();
     event->accept();

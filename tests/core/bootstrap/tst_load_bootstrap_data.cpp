@@ -93,7 +93,6 @@ private slots:
                 data.connectivityController);
         data.connectivityController->dispose();
     }
-
 };
 
 int main(int argc, char **argv)
