@@ -32,6 +32,9 @@ private slots:
 
         QProcess driver;
         driver.setProcessChannelMode(QProcess::SeparateChannels);
+        qint64 endedAt = 0;
+        connect(&driver, &QProcess::finished, this,
+                [&endedAt] { endedAt = QDateTime::currentMSecsSinceEpoch(); });
         const QStringList command =
             lan.pcCommand({QStringLiteral(EXIT_DRIVER), mode, QStringLiteral(NETPROBE_LIBRARY),
                            TestLan::hostAddress(30), lan.pcAddress()});
@@ -44,8 +47,7 @@ private slots:
                                   output.contains(QLatin1String("closing "))),
                                  20000);
         closedAt = output.section(QLatin1String("closing "), 1).section(QLatin1Char('\n'), 0, 0).toLongLong();
-        QVERIFY(driver.waitForFinished(10000));
-        const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(endedAt != 0, 10000);
         output += QString::fromUtf8(driver.readAllStandardOutput());
         const QString errors = QString::fromUtf8(driver.readAllStandardError());
 

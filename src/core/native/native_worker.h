@@ -43,22 +43,25 @@ public:
 
     void await_suspend(std::coroutine_handle<> caller)
     {
-        // Belongs to the caller's thread; the last owner may be the worker, hence deleteLater.
-        std::shared_ptr<QObject> context(new QObject, [](QObject *object) { object->deleteLater(); });
-        NativeWorkers::start(m_libraryPath, [fn = std::move(m_fn), outcome = m_outcome, context,
-                                             caller]() mutable {
-            try {
-                if constexpr (std::is_void_v<Result>)
-                    fn();
-                else
-                    outcome->value.emplace(fn());
-            } catch (...) {
-                outcome->error = std::current_exception();
-            }
-            QObject *target = context.get();
-            QMetaObject::invokeMethod(
-                target, [context = std::move(context), caller] { caller.resume(); }, Qt::QueuedConnection);
-        });
+        // Receives the resumption on the caller's thread. A child of the application there, so an
+        // exit that drops the message unread still frees it, and nothing here touches Qt's queues
+        // while the application is taking them down.
+        QObject *context = new QObject(NativeWorkers::messageParent());
+        NativeWorkers::start(m_libraryPath,
+                             [fn = std::move(m_fn), outcome = m_outcome, context, caller]() mutable {
+                                 try {
+                                     if constexpr (std::is_void_v<Result>)
+                                         fn();
+                                     else
+                                         outcome->value.emplace(fn());
+                                 } catch (...) {
+                                     outcome->error = std::current_exception();
+                                 }
+                                 NativeWorkers::post(context, [context, caller] {
+                                     context->deleteLater();
+                                     caller.resume();
+                                 });
+                             });
     }
 
     Result await_resume()

@@ -2,8 +2,10 @@
 
 #include "core/native/native_functions.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QStringList>
+#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
@@ -16,6 +18,7 @@ struct Registry
     std::mutex mutex;
     std::condition_variable ended;
     int running = 0;
+    bool closing = false;
     QStringList libraries; // one entry per running worker
 };
 
@@ -53,6 +56,20 @@ void NativeWorkers::start(const QString &libraryPath, std::function<void()> work
     }
 }
 
+void NativeWorkers::post(QObject *receiver, std::function<void()> message)
+{
+    Registry &r = registry();
+    const std::lock_guard lock(r.mutex);
+    if (!r.closing)
+        QMetaObject::invokeMethod(receiver, std::move(message), Qt::QueuedConnection);
+}
+
+QObject *NativeWorkers::messageParent()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? app : nullptr;
+}
+
 bool NativeWorkers::stopAll(std::chrono::milliseconds limit)
 {
     Registry &r = registry();
@@ -72,6 +89,7 @@ bool NativeWorkers::stopAll(std::chrono::milliseconds limit)
     }
     std::unique_lock lock(r.mutex);
     const bool allEnded = r.ended.wait_for(lock, limit, [&r] { return r.running == 0; });
+    r.closing = true;
     if (!allEnded)
         qDebug().noquote() << QStringLiteral("Native workers still running at exit: ") +
                                   QString::number(r.running);

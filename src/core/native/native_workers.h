@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <chrono>
 #include <functional>
 
@@ -14,8 +16,17 @@ namespace NativeWorkers {
 // `work` returns. `work` must not throw.
 void start(const QString &libraryPath, std::function<void()> work);
 
+// Posts `message` to run on `receiver`'s thread, unless the program is closing: once stopAll() has
+// returned, nothing from a worker reaches the event loop of a program that is being taken down.
+// Any thread.
+void post(QObject *receiver, std::function<void()> message);
+
+// The parent for objects that receive workers' messages on the calling thread: the application
+// when called on its thread (so they are freed with it), otherwise none.
+QObject *messageParent();
+
 // Asks every library in use to stop its running probes, then waits until every worker has
-// returned, at most `limit`. True when none is left running.
+// returned, at most `limit`. From then on workers post nothing. True when none is left running.
 bool stopAll(std::chrono::milliseconds limit);
 
 // Workers running now.
