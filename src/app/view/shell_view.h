@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class Launcher;
 class QWidget;
 
 // What the shell needs of a view: its translated title, its body and the controls at the end of
@@ -18,10 +19,12 @@ struct ShellView
     QList<QWidget *> actions;
 };
 
-// What a view is built from: the controllers published by the frame.
+// What a view is built from: the controllers published by the frame, and the way to hand web
+// and mail addresses and files to the desktop.
 struct ViewContext
 {
     const BootstrapData &data;
+    Launcher &launcher;
 };
 
 using ViewFactory = std::function<ShellView(const ViewContext &)>;
