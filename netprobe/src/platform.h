@@ -39,6 +39,8 @@ int pendingError(Socket socket);
 bool connectBlocking(Socket socket, Ipv4 address, int port);
 
 void setReceiveBuffer(Socket socket, int bytes);
+// Where acknowledgedBytes cannot be told, the platform may keep the send buffer smaller than asked, so
+// that bytes counted as the socket accepts them stay close to the bytes that reached the peer.
 void setSendBuffer(Socket socket, int bytes);
 // Bytes accepted, or -1 on failure. Never raises a signal on a closed connection.
 std::int64_t sendSome(Socket socket, const void *data, std::size_t length);

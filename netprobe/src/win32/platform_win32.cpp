@@ -144,6 +144,14 @@ void setReceiveBuffer(Socket socket, int bytes)
 
 void setSendBuffer(Socket socket, int bytes)
 {
+    // Without per-connection TCP statistics (Windows before 10 version 1703, Wine) uploads count bytes
+    // as the socket accepts them, so whatever still waits in the send buffer would count before it left,
+    // or when a transfer ends, although it never leaves. A small buffer keeps that to a few percent of a
+    // test, at the cost of fast links with long round trips.
+    constexpr int kUncountedSendBuffer = 64 * 1024;
+    TCP_INFO_v0 info{};
+    if (bytes > kUncountedSendBuffer && !tcpInfo(socket, &info))
+        bytes = kUncountedSendBuffer;
     setsockopt(handle(socket), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
 }
 
@@ -168,10 +176,13 @@ std::int64_t unsentBytes(Socket socket)
 
 std::int64_t acknowledgedBytes(Socket socket)
 {
+    // BytesOut counts retransmitted bytes again (as the TCP statistics MIB does); what left once and is
+    // no longer in flight has been acknowledged.
     TCP_INFO_v0 info{};
     if (!tcpInfo(socket, &info))
         return -1;
-    return static_cast<std::int64_t>(info.BytesOut) - static_cast<std::int64_t>(info.BytesInFlight);
+    return static_cast<std::int64_t>(info.BytesOut) - static_cast<std::int64_t>(info.BytesRetrans) -
+           static_cast<std::int64_t>(info.BytesInFlight);
 }
 
 double nowSeconds()
