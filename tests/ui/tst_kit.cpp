@@ -3,6 +3,7 @@
 #include "shared/widgets/app_card_shell.h"
 #include "shared/widgets/banner_ad_widget.h"
 #include "shared/widgets/blinking_highlight.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/header_card.h"
 #include "shared/widgets/information_card.h"
 #include "shared/widgets/loading_animation.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/orvix_button.h"
 #include "ui_test_support.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -165,6 +167,22 @@ private slots:
         auto *header = card.findChild<QLabel *>(QStringLiteral("cardHeader"));
         QCOMPARE(header->font().weight(), QFont::Medium);
         QCOMPARE(header->palette().color(QPalette::WindowText), QColor(0xFF09090B));
+    }
+
+    void elidedLabelReadsWholeToScreenReaders()
+    {
+        const QString text = QStringLiteral("Sem acesso à internet. Verifique a sua conexão.");
+        ElidedLabel label(text, 1);
+        label.resize(60, 20);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(label.isElided());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+        label.setText(QStringLiteral("Conectado"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Conectado"));
     }
 
     void statusIndicatorStates()

@@ -1,13 +1,32 @@
 #include "elided_label.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 
+namespace {
+
+// Screen readers meet the label as static text named by its whole text, however it is cut on screen.
+QAccessibleInterface *accessibleElidedLabel(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ElidedLabel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
+} // namespace
+
 ElidedLabel::ElidedLabel(const QString &text, int maxLines, QWidget *parent)
     : QWidget(parent), m_text(text), m_maxLines(maxLines)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleElidedLabel);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setAccessibleName(text);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -18,6 +37,7 @@ void ElidedLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    setAccessibleName(text);
     updateGeometry();
     update();
 }
