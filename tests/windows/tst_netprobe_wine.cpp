@@ -22,9 +22,6 @@ constexpr int kConnections = 16;
 constexpr int kBootMs = 300000;
 constexpr int kCallMs = 20000;
 constexpr int kTransferMs = 60000;
-// SendARP's answer when the system does not implement it.
-const QString kNotSupported = QStringLiteral("50");
-const QString kOperationNotSupported = QStringLiteral("10045"); // WSAEOPNOTSUPP
 
 QString describe(const WineSession::Output &out)
 {
@@ -95,22 +92,35 @@ private slots:
         m_wine = std::make_unique<WineSession>(m_lan.pcNamespace(), kProgram);
         QVERIFY2(m_wine->boot(kBootMs), qPrintable(m_wine->error()));
 
-        // The two Windows calls the library falls back from when the system lacks them.
-        const WineSession::Output arp = call({QStringLiteral("sendarp"), kServer});
-        QVERIFY2(arp.ok(), qPrintable(describe(arp)));
-        m_sendArpWorks = arp.value(QStringLiteral("result")) == QLatin1String("0");
-        if (!m_sendArpWorks) {
-            QCOMPARE(arp.value(QStringLiteral("result")), kNotSupported);
-            qInfo("SendARP is not implemented here (ERROR_NOT_SUPPORTED): the sweep is checked to end "
-                  "cleanly with an empty result");
-        }
-        const WineSession::Output tcp = call({QStringLiteral("tcpinfo"), kServer, QStringLiteral("80")});
-        QVERIFY2(tcp.ok(), qPrintable(describe(tcp)));
-        m_tcpInfoWorks = tcp.value(QStringLiteral("result")) == QLatin1String("0");
-        if (!m_tcpInfoWorks) {
-            QCOMPARE(tcp.value(QStringLiteral("result")), kOperationNotSupported);
-            qInfo("SIO_TCP_INFO answers WSAEOPNOTSUPP here: uploads count bytes as the socket accepts "
-                  "them, with small send buffers");
+        // The two Windows calls the library falls back from, asked directly: one the system lacks must
+        // answer as Windows does where it is missing, and the test then checks the fallback.
+        struct Probe
+        {
+            QStringList arguments;
+            QString missing; // the error code of a system without the call
+            const char *fallback;
+            bool *works;
+        };
+        const Probe probes[] = {
+            {{QStringLiteral("sendarp"), kServer},
+             QStringLiteral("50"),
+             "SendARP is not implemented here (ERROR_NOT_SUPPORTED): the sweep is checked to end cleanly "
+             "with an empty result",
+             &m_sendArpWorks},
+            {{QStringLiteral("tcpinfo"), kServer, QStringLiteral("80")},
+             QStringLiteral("10045"),
+             "SIO_TCP_INFO answers WSAEOPNOTSUPP here: uploads count bytes as the socket accepts them, "
+             "with small send buffers",
+             &m_tcpInfoWorks},
+        };
+        for (const Probe &probe : probes) {
+            const WineSession::Output out = call(probe.arguments);
+            QVERIFY2(out.ok(), qPrintable(describe(out)));
+            *probe.works = out.value(QStringLiteral("result")) == QLatin1String("0");
+            if (!*probe.works) {
+                QCOMPARE(out.value(QStringLiteral("result")), probe.missing);
+                qInfo("%s", probe.fallback);
+            }
         }
     }
 
@@ -214,7 +224,8 @@ private slots:
             expected = QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
         }
         QCOMPARE(out.value(QStringLiteral("result")), expected);
-        const QList<QList<double>> progress{{0.0, 65 / 255.0}, {0.0, 129 / 255.0}, {0.0, 193 / 255.0}, {0.0, 1.0}};
+        const QList<QList<double>> progress{
+            {0.0, 65 / 255.0}, {0.0, 129 / 255.0}, {0.0, 193 / 255.0}, {0.0, 1.0}};
         QCOMPARE(out.progress, progress);
     }
 
@@ -225,8 +236,10 @@ private slots:
         QTest::addColumn<int>("connections"); // 0: single-connection export
         QTest::newRow("single download") << QStringLiteral("download1") << QStringLiteral("/1GB.zip") << 0;
         QTest::newRow("single upload") << QStringLiteral("upload1") << QStringLiteral("/upload.php") << 0;
-        QTest::newRow("16 downloads") << QStringLiteral("download") << QStringLiteral("/1GB.zip") << kConnections;
-        QTest::newRow("16 uploads") << QStringLiteral("upload") << QStringLiteral("/upload.php") << kConnections;
+        QTest::newRow("16 downloads")
+            << QStringLiteral("download") << QStringLiteral("/1GB.zip") << kConnections;
+        QTest::newRow("16 uploads") << QStringLiteral("upload") << QStringLiteral("/upload.php")
+                                    << kConnections;
     }
     void transfersAgainstNginx()
     {
@@ -298,8 +311,10 @@ private slots:
         QVERIFY(listen(singlePeer, 8088, {TcpTestPeer::Kind::Hold, 0, 0}));
         const QString path = QStringLiteral("/x");
         std::unique_ptr<QProcess> runs[] = {
-            m_wine->start({QStringLiteral("upload"), kServer, QStringLiteral("8086"), path, QStringLiteral("3")}),
-            m_wine->start({QStringLiteral("download"), kServer, QStringLiteral("8087"), path, QStringLiteral("3")}),
+            m_wine->start(
+                {QStringLiteral("upload"), kServer, QStringLiteral("8086"), path, QStringLiteral("3")}),
+            m_wine->start(
+                {QStringLiteral("download"), kServer, QStringLiteral("8087"), path, QStringLiteral("3")}),
             m_wine->start({QStringLiteral("download1"), kServer, QStringLiteral("8088"), path}),
             m_wine->start({QStringLiteral("upload1"), kServer, QStringLiteral("8088"), path}),
         };

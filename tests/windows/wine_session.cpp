@@ -39,7 +39,8 @@ WineSession::WineSession(const QString &netns, const QString &program)
     : m_netns(netns), m_program(program), m_wine(findWine())
 {
     // The server that belongs to this loader, so that the one stopped is the one started.
-    m_server = QStandardPaths::findExecutable(QStringLiteral("wineserver"), {QFileInfo(m_wine).absolutePath()});
+    m_server =
+        QStandardPaths::findExecutable(QStringLiteral("wineserver"), {QFileInfo(m_wine).absolutePath()});
     if (m_server.isEmpty())
         m_server = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
     m_environment = QProcessEnvironment::systemEnvironment();
