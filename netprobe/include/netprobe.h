@@ -48,6 +48,15 @@ NETPROBE_API double perform_multithreaded_download_test(const char *host, int po
 NETPROBE_API double perform_multithreaded_upload_test(const char *host, int port, const char *path,
                                                       int connections, transfer_progress_fn progress);
 
+/* Asks every probe running now to end as soon as it can and returns at once; calls started
+ * afterwards run normally. A stopped sweep returns within about half a second with what it found so
+ * far (a complete JSON array) and makes no further progress calls; a stopped multi-connection test
+ * ends at its next 100 ms cycle and returns the average so far; a stopped latency sample, single-
+ * connection test or reachability check returns at once with what it has (-1.0, the rate so far,
+ * 0). Every thread the library started for a stopped call has ended when that call returns.
+ * Safe to call from any thread, at any time, any number of times. */
+NETPROBE_API void stop_all_probes(void);
+
 #ifdef __cplusplus
 }
 #endif

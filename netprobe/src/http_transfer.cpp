@@ -1,5 +1,7 @@
 #include "http_transfer.h"
 
+#include "tcp_connect.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,7 +9,7 @@ namespace netprobe {
 
 namespace np = platform;
 
-np::Socket connect_to_host(const char *host, int port)
+np::Socket connect_to_host(const char *host, int port, const StopToken &token)
 {
     np::startSocketLayer();
     np::Ipv4 address = 0;
@@ -16,7 +18,7 @@ np::Socket connect_to_host(const char *host, int port)
     const np::Socket s = np::openTcpSocket();
     if (s == np::kNoSocket)
         return np::kNoSocket;
-    if (!np::connectBlocking(s, address, port)) {
+    if (connect_within(s, address, port, kConnectLimitMs, token) < 0.0) {
         np::closeSocket(s);
         return np::kNoSocket;
     }
@@ -77,11 +79,10 @@ void UploadTally::publish(std::atomic<std::int64_t> &counter)
     }
 }
 
-void UploadTally::drain(double deadline, const std::atomic<bool> *stop, std::atomic<std::int64_t> *counter)
+void UploadTally::drain(double deadline, const StopToken &token, std::atomic<std::int64_t> *counter)
 {
     // There is no event for "send queue empty"; 1 ms steps keep the end time exact at any link speed.
-    while (np::unsentBytes(m_socket) > 0 && np::nowSeconds() <= deadline &&
-           !(stop && stop->load(std::memory_order_relaxed))) {
+    while (np::unsentBytes(m_socket) > 0 && np::nowSeconds() <= deadline && !token.stopped()) {
         if (counter)
             publish(*counter);
         np::sleepMilliseconds(1);

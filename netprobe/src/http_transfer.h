@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform.h"
+#include "probe_stop.h"
 
 #include <atomic>
 #include <cstddef>
@@ -17,8 +18,8 @@ inline constexpr std::size_t kChunkBytes = 65536;
 inline constexpr std::int64_t kSingleUploadBytes = 10485760;
 inline constexpr std::int64_t kMultiUploadBytes = 104857600; // 1,600 whole chunks per connection
 
-// A connected TCP socket, or kNoSocket.
-platform::Socket connect_to_host(const char *host, int port);
+// A TCP socket connected within the connect limit, or kNoSocket.
+platform::Socket connect_to_host(const char *host, int port, const StopToken &token);
 
 bool send_download_request(platform::Socket socket, const char *path, const char *host);
 // Bytes of the request sent, or -1.
@@ -43,9 +44,9 @@ public:
     std::int64_t delivered();
     // Adds what was delivered since the last call to the counter.
     void publish(std::atomic<std::int64_t> &counter);
-    // Waits while the socket still holds data, until the deadline or stop; every newly delivered byte
-    // goes to the counter when one is given.
-    void drain(double deadline, const std::atomic<bool> *stop, std::atomic<std::int64_t> *counter);
+    // Waits while the socket still holds data, until the deadline or a stop; every newly delivered
+    // byte goes to the counter when one is given.
+    void drain(double deadline, const StopToken &token, std::atomic<std::int64_t> *counter);
 
 private:
     platform::Socket m_socket;

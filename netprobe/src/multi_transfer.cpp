@@ -2,6 +2,7 @@
 // each on its own thread, a coordinator that reports progress every 100 ms and ends the run.
 #include "http_transfer.h"
 #include "netprobe.h"
+#include "tcp_connect.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ struct transfer_run
 {
     std::atomic<std::int64_t> counter{0}; // bytes transferred (uploads: bytes that left the socket)
     std::atomic<bool> stop{false};        // set by the coordinator when the run ends
+    StopToken token{&stop};               // the run's end, or stop_all_probes
 };
 
 struct transfer_slot
@@ -37,12 +39,13 @@ struct transfer_slot
     transfer_run *run;
 };
 
-// Releases the slot's connection if the coordinator has not taken it over.
+// Releases the slot's connection if the coordinator has not taken it over. The run's figure is taken
+// by then, so whatever the socket still holds is discarded rather than sent after the test.
 void release_connection(transfer_slot &slot)
 {
     const np::Socket s = slot.socket.exchange(np::kNoSocket);
     if (s != np::kNoSocket)
-        np::closeSocket(s);
+        np::abortSocket(s);
 }
 
 // Connects the slot. The socket is published before the connect, so that the coordinator can interrupt
@@ -57,7 +60,7 @@ np::Socket open_connection(transfer_slot &slot)
     if (s == np::kNoSocket)
         return np::kNoSocket;
     slot.socket.store(s);
-    if (slot.run->stop.load() || !np::connectBlocking(s, address, slot.port)) {
+    if (connect_within(s, address, slot.port, kConnectLimitMs, slot.run->token) < 0.0) {
         release_connection(slot);
         return np::kNoSocket;
     }
@@ -102,6 +105,20 @@ void upload_worker(void *argument)
         const double t0 = np::nowSeconds();
         bool failed = false;
         while (tally.acceptedTotal() < kMultiUploadBytes) {
+            // A full send buffer empties slowly on a slow link (a blocked send wakes only once a third
+            // of it is free, seconds later): wait in progress periods, so that what the peer
+            // acknowledged meanwhile reaches the counter, and the live figure does not lag.
+            const int writable = np::waitWritable(s, kProgressPeriodMs);
+            tally.publish(*slot.counter);
+            if (writable < 0) {
+                failed = true;
+                break;
+            }
+            if (writable == 0) {
+                if (np::nowSeconds() - t0 > kTestWindowSeconds || slot.run->token.stopped())
+                    break;
+                continue;
+            }
             const std::int64_t n = np::sendSome(s, block.get(), kChunkBytes);
             if (n == -1) {
                 failed = true;
@@ -113,7 +130,7 @@ void upload_worker(void *argument)
                 break;
         }
         if (!failed)
-            tally.drain(t0 + kTestWindowSeconds, &slot.run->stop, slot.counter);
+            tally.drain(t0 + kTestWindowSeconds, slot.run->token, slot.counter);
         tally.publish(*slot.counter);
     }
     release_connection(slot);
@@ -147,6 +164,9 @@ double run_transfer(const char *host, int port, const char *path, int connection
 
     for (bool ending = false; !ending;) {
         ending = np::waitAll(threads.get(), started, kProgressPeriodMs) != np::WaitResult::TimedOut;
+        // stop_all_probes ends the run here, through the same wind-down, without another progress call.
+        if (run.token.stopped())
+            break;
         double elapsed = np::nowSeconds() - t0;
         if (elapsed > kTestWindowSeconds)
             ending = true;
@@ -172,7 +192,7 @@ double run_transfer(const char *host, int port, const char *path, int connection
         np::closeThread(threads[i]);
     for (int i = 0; i < count; ++i) {
         if (taken[i] != np::kNoSocket)
-            np::closeSocket(taken[i]);
+            np::abortSocket(taken[i]);
     }
     return elapsed > 0.0 ? megabits_per_second(run.counter.load(std::memory_order_relaxed), elapsed) : 0.0;
 }

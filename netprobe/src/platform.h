@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace netprobe {
+class StopToken;
+}
+
 // Everything the probes need from the operating system. The algorithms use nothing else, so a
 // platform is one implementation of this file (posix/, win32/).
 namespace netprobe::platform {
@@ -24,19 +28,19 @@ bool resolveFirstIpv4(const char *host, Ipv4 *address);
 
 Socket openTcpSocket();
 void closeSocket(Socket socket);
+// Closes the socket at once and discards whatever it still holds to send: the peer sees a reset.
+void abortSocket(Socket socket);
 // Wakes every thread blocked on the socket (connect, send, receive); the socket stays open.
 void interruptSocket(Socket socket);
 
 bool setIoTimeouts(Socket socket, int milliseconds);
-bool setNonBlocking(Socket socket);
+bool setBlocking(Socket socket, bool blocking);
 enum class ConnectStart { Connected, InProgress, Failed };
 ConnectStart startConnect(Socket socket, Ipv4 address, int port);
 // 1 when the socket became writable in time, 0 on time-out, -1 on failure.
 int waitWritable(Socket socket, int milliseconds);
 // The socket's pending error (0: none).
 int pendingError(Socket socket);
-// Blocking connect with the platform's own time-out.
-bool connectBlocking(Socket socket, Ipv4 address, int port);
 
 void setReceiveBuffer(Socket socket, int bytes);
 // Where acknowledgedBytes cannot be told, the platform may keep the send buffer smaller than asked, so
@@ -67,8 +71,20 @@ WaitResult waitAll(Thread *const *threads, int count, int milliseconds);
 // Releases a thread that has ended.
 void closeThread(Thread *thread);
 
-// Sends one ARP request for the address and waits for the answer. True when it answered; the
-// hardware address (up to 8 bytes) and its length are filled in.
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length);
+// One address of an ARP sweep and its answer.
+struct ArpQuery
+{
+    Ipv4 address = kNoAddress;
+    bool settled = false; // answered, or had every try it gets
+    bool answered = false;
+    unsigned char hardware[8] = {};
+    unsigned long length = 0; // of the hardware address
+};
+using ArpSettled = void (*)(void *context);
+// Asks for every address at once and collects the answers, asking the silent ones again, until each
+// query has settled or the token stops. `settled` runs on the calling thread whenever queries have
+// settled. Our own address answers with our own hardware address. At most 256 queries.
+void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &token, ArpSettled settled,
+                              void *context);
 
 } // namespace netprobe::platform

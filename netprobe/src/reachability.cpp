@@ -1,8 +1,10 @@
 // is_reachable and measure_latency: one TCP connect each, never used for data.
 #include "netprobe.h"
 #include "platform.h"
+#include "tcp_connect.h"
 
 namespace np = netprobe::platform;
+using namespace netprobe;
 
 namespace {
 constexpr int kReachableWithinMs = 200;
@@ -10,6 +12,7 @@ constexpr int kReachableWithinMs = 200;
 
 extern "C" NETPROBE_API int is_reachable(const char *address, int port)
 {
+    const StopToken token;
     np::startSocketLayer();
     const np::Socket s = np::openTcpSocket();
     if (s == np::kNoSocket)
@@ -19,17 +22,7 @@ extern "C" NETPROBE_API int is_reachable(const char *address, int port)
     const np::Ipv4 target = np::parseDotted(address);
     if (target != np::kNoAddress) {
         np::setIoTimeouts(s, kReachableWithinMs);
-        np::setNonBlocking(s);
-        switch (np::startConnect(s, target, port)) {
-        case np::ConnectStart::Connected:
-            result = 1;
-            break;
-        case np::ConnectStart::InProgress:
-            result = np::waitWritable(s, kReachableWithinMs) == 1 && np::pendingError(s) == 0 ? 1 : 0;
-            break;
-        case np::ConnectStart::Failed:
-            break;
-        }
+        result = connect_within(s, target, port, kReachableWithinMs, token) >= 0.0 ? 1 : 0;
     }
     np::closeSocket(s);
     return result;
@@ -37,6 +30,7 @@ extern "C" NETPROBE_API int is_reachable(const char *address, int port)
 
 extern "C" NETPROBE_API double measure_latency(const char *host, int port)
 {
+    const StopToken token;
     np::startSocketLayer();
     np::Ipv4 target = 0;
     if (!np::resolveFirstIpv4(host, &target))
@@ -45,9 +39,7 @@ extern "C" NETPROBE_API double measure_latency(const char *host, int port)
     if (s == np::kNoSocket)
         return -1.0;
     // Name resolution stays outside the measured interval.
-    const double t0 = np::nowSeconds();
-    const bool connected = np::connectBlocking(s, target, port);
-    const double t1 = np::nowSeconds();
+    const double seconds = connect_within(s, target, port, kConnectLimitMs, token);
     np::closeSocket(s);
-    return connected ? (t1 - t0) * 1000.0 : -1.0;
+    return seconds >= 0.0 ? seconds * 1000.0 : -1.0;
 }

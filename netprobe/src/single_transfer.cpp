@@ -11,17 +11,18 @@ using namespace netprobe;
 
 extern "C" NETPROBE_API double perform_download_test_c(const char *host, int port, const char *path)
 {
-    const np::Socket s = connect_to_host(host, port);
-    if (s == np::kNoSocket)
+    const StopToken token;
+    const np::Socket connected = connect_to_host(host, port, token);
+    if (connected == np::kNoSocket)
         return 0.0;
+    const StoppableSocket connection(connected, token);
+    const np::Socket s = connection.socket();
     np::setReceiveBuffer(s, kSocketBufferBytes);
     // A peer that stops sending must not hold the test past its window.
     np::setIoTimeouts(s, static_cast<int>(kTestWindowSeconds * 1000));
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBytes]);
-    if (!buffer || !send_download_request(s, path, host)) {
-        np::closeSocket(s);
+    if (!buffer || !send_download_request(s, path, host))
         return 0.0;
-    }
     const double t0 = np::nowSeconds();
     std::int64_t total = 0;
     for (;;) {
@@ -29,29 +30,29 @@ extern "C" NETPROBE_API double perform_download_test_c(const char *host, int por
         if (n <= 0)
             break;
         total += n;
-        if (np::nowSeconds() - t0 > kTestWindowSeconds)
+        if (np::nowSeconds() - t0 > kTestWindowSeconds || token.stopped())
             break;
     }
     const double t1 = np::nowSeconds();
-    np::closeSocket(s);
     return t1 - t0 > 0.0 ? megabits_per_second(total, t1 - t0) : 0.0;
 }
 
 extern "C" NETPROBE_API double perform_upload_test_c(const char *host, int port, const char *path)
 {
-    const np::Socket s = connect_to_host(host, port);
-    if (s == np::kNoSocket)
+    const StopToken token;
+    const np::Socket connected = connect_to_host(host, port, token);
+    if (connected == np::kNoSocket)
         return 0.0;
+    const StoppableSocket connection(connected, token);
+    const np::Socket s = connection.socket();
     np::setSendBuffer(s, kSocketBufferBytes);
     // A peer that stops reading must not hold the test past its window.
     np::setIoTimeouts(s, static_cast<int>(kTestWindowSeconds * 1000));
     std::unique_ptr<char[]> block(new (std::nothrow) char[kChunkBytes]);
     UploadTally tally(s);
     const std::int64_t request = block ? send_upload_request(s, path, host, kSingleUploadBytes) : -1;
-    if (request == -1) {
-        np::closeSocket(s);
+    if (request == -1)
         return 0.0;
-    }
     tally.requestSent(request);
     std::memset(block.get(), 'A', kChunkBytes);
     const double t0 = np::nowSeconds();
@@ -65,14 +66,13 @@ extern "C" NETPROBE_API double perform_upload_test_c(const char *host, int port,
             break;
         }
         tally.accepted(n);
-        if (np::nowSeconds() - t0 > kTestWindowSeconds)
+        if (np::nowSeconds() - t0 > kTestWindowSeconds || token.stopped())
             break;
     } while (tally.acceptedTotal() < kSingleUploadBytes);
     // The body counts once it has left the socket, so the clock stops only then (within the window).
     if (!failed)
-        tally.drain(t0 + kTestWindowSeconds, nullptr, nullptr);
+        tally.drain(t0 + kTestWindowSeconds, token, nullptr);
     const double t1 = np::nowSeconds();
     const std::int64_t delivered = tally.delivered();
-    np::closeSocket(s);
     return t1 - t0 > 0.0 ? megabits_per_second(delivered, t1 - t0) : 0.0;
 }

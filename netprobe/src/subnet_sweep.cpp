@@ -1,10 +1,11 @@
-// native_scan_subnet: ARP requests to base.1 .. base.254 in four batches of threads, one per address.
+// native_scan_subnet: ARP requests to base.1 .. base.254, all asked at once; progress is reported per
+// batch of 64 addresses, as soon as every address of the batch has answered or had all its tries.
 #include "netprobe.h"
 #include "platform.h"
+#include "probe_stop.h"
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace np = netprobe::platform;
 
@@ -13,92 +14,60 @@ namespace {
 constexpr int kFirstHost = 1;
 constexpr int kLastHost = 254;
 constexpr int kBatchSize = 64;
+constexpr int kBatches = (kLastHost - kFirstHost + kBatchSize) / kBatchSize;
 constexpr std::size_t kResultSize = 16384;
-
-// One address of the current batch; its worker writes only this record and its own found flag.
-struct arp_probe
-{
-    char address[32];
-    char mac[32];
-    int *found;
-};
 
 // The sweep's result: owned by the library, rewritten by every sweep, never freed.
 char g_result[kResultSize];
 
-void arp_worker(void *argument)
+struct sweep_state
 {
-    auto *probe = static_cast<arp_probe *>(argument);
-    unsigned char hardware[8] = {};
-    unsigned long length = 6;
-    if (!np::requestHardwareAddress(np::parseDotted(probe->address), hardware, &length))
-        return;
-    *probe->found = 1;
-    if (length == 6)
-        std::snprintf(probe->mac, sizeof probe->mac, "%02X:%02X:%02X:%02X:%02X:%02X", hardware[0],
-                      hardware[1], hardware[2], hardware[3], hardware[4], hardware[5]);
+    np::ArpQuery queries[kLastHost + 1]; // indexed by host number; 0 and 255 are never asked
+    int batchesReported = 0;
+    sweep_progress_fn progress = nullptr;
+    const netprobe::StopToken *token = nullptr;
+};
+
+int batch_end(int batch)
+{
+    const int end = kFirstHost + (batch + 1) * kBatchSize;
+    return end < kLastHost + 1 ? end : kLastHost + 1;
 }
 
-// Probes hosts [start, end) in parallel and copies the MACs of those that answered.
-void sweep_batch(const char *base, int start, int end, int (&found)[256], char (&macs)[256][32])
+// Reports every batch, in order, whose addresses have all settled. A stopped sweep reports nothing more.
+void report_settled_batches(void *context)
 {
-    const int count = end - start;
-    auto *threads = new (std::nothrow) np::Thread *[count];
-    auto *probes = new (std::nothrow) arp_probe[count]();
-    if (threads && probes) {
-        int started = 0;
-        for (int i = 0; i < count; ++i) {
-            const int n = start + i;
-            std::snprintf(probes[i].address, sizeof probes[i].address, "%s.%d", base, n);
-            probes[i].found = &found[n];
-            // A thread that cannot start leaves its address silent.
-            if (np::Thread *t = np::startThread(arp_worker, &probes[i]))
-                threads[started++] = t;
+    auto &state = *static_cast<sweep_state *>(context);
+    while (state.batchesReported < kBatches && !state.token->stopped()) {
+        const int end = batch_end(state.batchesReported);
+        for (int n = kFirstHost + state.batchesReported * kBatchSize; n < end; ++n) {
+            if (!state.queries[n].settled)
+                return;
         }
-        np::waitAll(threads, started, -1);
-        for (int i = 0; i < started; ++i)
-            np::closeThread(threads[i]);
-        for (int i = 0; i < count; ++i) {
-            const int n = start + i;
-            if (found[n])
-                std::snprintf(macs[n], sizeof macs[n], "%s", probes[i].mac);
-        }
+        ++state.batchesReported;
+        if (state.progress)
+            state.progress(0.0, end / 255.0);
     }
-    delete[] threads;
-    delete[] probes;
 }
 
-} // namespace
-
-extern "C" NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn progress)
+// Writes the JSON array of the hosts that answered. Entries that would not fit (only possible with a
+// very long base) are left out whole, so the text always stays a complete array.
+void write_result(const char *base, const np::ArpQuery (&queries)[kLastHost + 1])
 {
-    char baseText[64] = {};
-    if (base)
-        std::snprintf(baseText, sizeof baseText, "%s", base);
-    const std::size_t baseLength = std::strlen(baseText);
-    if (baseLength > 0 && baseText[baseLength - 1] == '.')
-        baseText[baseLength - 1] = '\0';
-
-    int found[256] = {};
-    char macs[256][32] = {};
-    for (int start = kFirstHost; start <= kLastHost; start += kBatchSize) {
-        const int end = start + kBatchSize < kLastHost + 1 ? start + kBatchSize : kLastHost + 1;
-        sweep_batch(baseText, start, end, found, macs);
-        if (progress)
-            progress(0.0, end / 255.0);
-    }
-
-    // Entries that would not fit (only possible with a very long base) are left out whole, so the
-    // text always stays a complete JSON array.
     std::size_t used = 0;
     g_result[used++] = '[';
     const char *separator = "";
     for (int n = kFirstHost; n <= kLastHost; ++n) {
-        if (!found[n])
+        const np::ArpQuery &q = queries[n];
+        if (!q.answered)
             continue;
+        char mac[32] = {};
+        if (q.length == 6)
+            std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", q.hardware[0], q.hardware[1],
+                          q.hardware[2], q.hardware[3], q.hardware[4], q.hardware[5]);
         char entry[128];
         const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}",
-                                         separator, baseText, n, macs[n]);
+                                         separator, base, n, mac);
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof entry ||
             used + static_cast<std::size_t>(length) + 2 > kResultSize)
             break;
@@ -108,5 +77,31 @@ extern "C" NETPROBE_API const char *native_scan_subnet(const char *base, sweep_p
     }
     g_result[used++] = ']';
     g_result[used] = '\0';
+}
+
+} // namespace
+
+extern "C" NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn progress)
+{
+    const netprobe::StopToken token;
+    char baseText[64] = {};
+    if (base)
+        std::snprintf(baseText, sizeof baseText, "%s", base);
+    const std::size_t baseLength = std::strlen(baseText);
+    if (baseLength > 0 && baseText[baseLength - 1] == '.')
+        baseText[baseLength - 1] = '\0';
+
+    sweep_state state;
+    state.progress = progress;
+    state.token = &token;
+    for (int n = kFirstHost; n <= kLastHost; ++n) {
+        char address[32];
+        std::snprintf(address, sizeof address, "%s.%d", baseText, n);
+        state.queries[n].address = np::parseDotted(address);
+    }
+    np::resolveHardwareAddresses(state.queries + kFirstHost, kLastHost - kFirstHost + 1, token,
+                                 report_settled_batches, &state);
+    report_settled_batches(&state);
+    write_result(baseText, state.queries);
     return g_result;
 }

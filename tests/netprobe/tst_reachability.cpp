@@ -64,25 +64,35 @@ private slots:
         QTest::addColumn<QByteArray>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("dotted address") << QByteArrayLiteral("198.18.0.20") << 8080 << true;
-        QTest::newRow("host name") << QByteArrayLiteral("localhost") << 8080 << true;
-        QTest::newRow("refused") << QByteArrayLiteral("198.18.0.20") << 8081 << false;
+        QTest::addColumn<bool>("waitsForTheLimit");
+        QTest::newRow("dotted address") << QByteArrayLiteral("198.18.0.20") << 8080 << true << false;
+        QTest::newRow("host name") << QByteArrayLiteral("localhost") << 8080 << true << false;
+        QTest::newRow("refused") << QByteArrayLiteral("198.18.0.20") << 8081 << false << false;
         // The PC namespace has no route out, so the lookup fails without anything leaving it.
         QTest::newRow("name that does not resolve")
-            << QByteArrayLiteral("no-such-host.invalid") << 8080 << false;
+            << QByteArrayLiteral("no-such-host.invalid") << 8080 << false << false;
+        // Without a limit of its own the connect would wait for the kernel's SYN retries (~2 min).
+        QTest::newRow("host drops SYNs") << QByteArrayLiteral("198.18.0.7") << 8080 << false << true;
     }
     void measureLatency()
     {
         QFETCH(QByteArray, host);
         QFETCH(int, port);
         QFETCH(bool, succeeds);
+        QFETCH(bool, waitsForTheLimit);
         NetnsScope scope(m_lan.pcNamespace());
         QVERIFY(scope.ok());
+        QElapsedTimer timer;
+        timer.start();
         const double ms = measure_latency(host.constData(), port);
         if (succeeds)
             QVERIFY2(ms > 0.0 && ms < 5000.0, qPrintable(QString::number(ms)));
         else
             QCOMPARE(ms, -1.0);
+        // Bounded by its 3 s connect limit; generous upper bound for a busy machine.
+        if (waitsForTheLimit)
+            QVERIFY2(timer.elapsed() >= 2900 && timer.elapsed() < 10000,
+                     qPrintable(QString::number(timer.elapsed())));
     }
 };
 

@@ -1,9 +1,10 @@
 // native_scan_subnet on a test LAN: the exact result text, batch edges, slow and lossy hosts, both
-// ways of resolving (packet socket, and the kernel's neighbour table without CAP_NET_RAW), the
-// progress calls, and the bounded result buffer.
+// ways of resolving (packet socket, and the kernel's neighbour table without CAP_NET_RAW), devices
+// that left, the progress calls, and the bounded result buffer.
 #include "netprobe.h"
 #include "test_lan.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <linux/capability.h>
@@ -53,6 +54,13 @@ QString expectedText(const QString &base, const QList<int> &hosts)
         entries
             << QStringLiteral("{\"ip\":\"%1.%2\",\"mac\":\"%3\"}").arg(base).arg(n).arg(TestLan::macOf(n));
     return QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+bool runIp(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("ip"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QString sweep(const QString &netns, const QByteArray &base, bool rawSockets, sweep_progress_fn progress)
@@ -142,15 +150,44 @@ private slots:
         QCOMPARE(QString::fromLatin1(first), expectedText(QStringLiteral("198.18.0"), m_answering));
     }
 
+    void lossyHostNeedsTheRetry_data()
+    {
+        QTest::addColumn<bool>("rawSockets");
+        QTest::newRow("packet socket") << true;
+        QTest::newRow("kernel neighbour table") << false;
+    }
     void lossyHostNeedsTheRetry()
     {
+        QFETCH(bool, rawSockets);
         TestLan lan;
         TestLan::Options o;
         o.lossyHosts = {40};
         o.lossyDrop = 1; // every first request of a pair is lost
         QVERIFY2(lan.up(o), qPrintable(lan.error()));
-        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", true, nullptr),
+        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", rawSockets, nullptr),
                  expectedText(QStringLiteral("198.18.0"), {10, 40}));
+    }
+
+    void departedHostIsNotListed()
+    {
+        // Both hosts answer; then host 31 leaves the network. Later both entries of the PC's neighbour
+        // table are stale (as hours after a sweep): the kernel must confirm each anew, so host 30 is
+        // still found, host 31 not, on both ways of resolving.
+        TestLan lan;
+        TestLan::Options o;
+        o.hosts = {30, 31};
+        QVERIFY2(lan.up(o), qPrintable(lan.error()));
+        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", false, nullptr),
+                 expectedText(QStringLiteral("198.18.0"), {10, 30, 31}));
+        QVERIFY(runIp({QStringLiteral("-n"), lan.lanNamespace(), QStringLiteral("link"),
+                       QStringLiteral("del"), QStringLiteral("m31")}));
+        for (const QString &host : {QStringLiteral("198.18.0.30"), QStringLiteral("198.18.0.31")})
+            QVERIFY(runIp({QStringLiteral("-n"), lan.pcNamespace(), QStringLiteral("neigh"),
+                           QStringLiteral("change"), host, QStringLiteral("dev"), QStringLiteral("c0"),
+                           QStringLiteral("nud"), QStringLiteral("stale")}));
+        const QString present = expectedText(QStringLiteral("198.18.0"), {10, 30});
+        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", false, nullptr), present);
+        QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", true, nullptr), present);
     }
 
     void resultNeverOverflowsItsBuffer()

@@ -46,6 +46,16 @@ class TstThroughput : public QObject
     {
         return peer.listen(m_lan.lanNamespace(), QStringLiteral("198.18.0.20"), port, behaviour);
     }
+    // Runs the call on a thread of its own inside the PC's namespace, timing it.
+    template <typename Call> std::thread runTimed(double &result, double &seconds, Call call)
+    {
+        return std::thread([this, &result, &seconds, call] {
+            NetnsScope scope(pc());
+            const double start = TcpTestPeer::now();
+            result = call();
+            seconds = TcpTestPeer::now() - start;
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -198,46 +208,36 @@ private slots:
 
     void connectionsThatNeverEndAreWoundDown()
     {
-        // Five runs at once for the whole window: an upload to a peer that never reads, a download
-        // from a peer that never answers, a download from a host that drops every packet (the connects
-        // hang), and both single-connection tests against a peer that does nothing. Each must end
-        // after about 15 s with every socket closed once.
+        // Four runs at once for the whole window: an upload to a peer that never reads, a download
+        // from a peer that never answers, and both single-connection tests against a peer that does
+        // nothing. Each must end after about 15 s with every socket closed once.
         const int fdsBefore = openFileDescriptors();
         TcpTestPeer upPeer, downPeer, singlePeer;
         QVERIFY(listen(upPeer, 8086, {TcpTestPeer::Kind::Hold, 0, 0}));
         QVERIFY(listen(downPeer, 8087, {TcpTestPeer::Kind::Hold, 0, 0}));
         QVERIFY(listen(singlePeer, 8088, {TcpTestPeer::Kind::Hold, 0, 0}));
-        double results[5] = {};
-        double seconds[5] = {};
-        const auto run = [&](int i, auto call) {
-            return std::thread([&, i, call] {
-                NetnsScope scope(pc());
-                const double start = TcpTestPeer::now();
-                results[i] = call();
-                seconds[i] = TcpTestPeer::now() - start;
-            });
-        };
+        double results[4] = {};
+        double seconds[4] = {};
         std::thread threads[] = {
-            run(0,
-                [] {
-                    return perform_multithreaded_upload_test("198.18.0.20", 8086, "/upload.php", 3,
-                                                             record<0>);
-                }),
-            run(1,
-                [] {
-                    return perform_multithreaded_download_test("198.18.0.20", 8087, "/1GB.zip", 3, record<1>);
-                }),
-            run(2,
-                [] {
-                    return perform_multithreaded_download_test("198.18.0.7", 8087, "/1GB.zip", 2, record<2>);
-                }),
-            run(3, [] { return perform_download_test_c("198.18.0.20", 8088, "/1GB.zip"); }),
-            run(4, [] { return perform_upload_test_c("198.18.0.20", 8088, "/upload.php"); }),
+            runTimed(results[0], seconds[0],
+                     [] {
+                         return perform_multithreaded_upload_test("198.18.0.20", 8086, "/upload.php", 3,
+                                                                  record<0>);
+                     }),
+            runTimed(results[1], seconds[1],
+                     [] {
+                         return perform_multithreaded_download_test("198.18.0.20", 8087, "/1GB.zip", 3,
+                                                                    record<1>);
+                     }),
+            runTimed(results[2], seconds[2],
+                     [] { return perform_download_test_c("198.18.0.20", 8088, "/1GB.zip"); }),
+            runTimed(results[3], seconds[3],
+                     [] { return perform_upload_test_c("198.18.0.20", 8088, "/upload.php"); }),
         };
         for (auto &t : threads)
             t.join();
 
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             QVERIFY2(seconds[i] > 14.9 && seconds[i] < 25.0, qPrintable(QString::number(seconds[i])));
             const QList<Progress> &p = g_progress[i];
             QVERIFY2(p.size() >= 100 && p.size() <= 160, qPrintable(QString::number(p.size())));
@@ -252,9 +252,8 @@ private slots:
         }
         QCOMPARE(results[1], 0.0);
         QCOMPARE(results[2], 0.0);
-        QCOMPARE(results[3], 0.0);
+        QVERIFY2(seconds[2] > 14.9 && seconds[2] < 25.0, qPrintable(QString::number(seconds[2])));
         QVERIFY2(seconds[3] > 14.9 && seconds[3] < 25.0, qPrintable(QString::number(seconds[3])));
-        QVERIFY2(seconds[4] > 14.9 && seconds[4] < 25.0, qPrintable(QString::number(seconds[4])));
 
         // Upload: what the peer's kernel holds unread is exactly what left the PC; the bytes still in
         // the PC's send buffers (megabytes) must not count.
@@ -274,6 +273,93 @@ private slots:
         QCOMPARE(singlePeer.acceptedCount(), 2);
         for (TcpTestPeer *peer : {&upPeer, &downPeer, &singlePeer})
             peer->stop();
+        QCOMPARE(openFileDescriptors(), fdsBefore);
+    }
+
+    void uploadOnASlowLink()
+    {
+        // 16 connections over 10 Mbit/s, as the program runs them: the live figure must tell the same
+        // as the result (it lagged by a third: blocked sends published their bytes seconds late), the
+        // result what the peer received, and once the call returns the link must fall quiet (the
+        // send buffers held megabytes that went on loading the link for some 20 s).
+        TestLan lan;
+        TestLan::Options o;
+        o.hosts = {20};
+        o.rate = QStringLiteral("10mbit");
+        QVERIFY2(lan.up(o), qPrintable(lan.error()));
+        TcpTestPeer sink;
+        QVERIFY(sink.listen(lan.lanNamespace(), QStringLiteral("198.18.0.20"), 8090,
+                            {TcpTestPeer::Kind::Sink, 0, 0}));
+        const auto received = [&sink] {
+            qint64 total = 0;
+            for (const auto &c : sink.connections())
+                total += c.bodyBytes;
+            return total;
+        };
+        double result = 0.0;
+        double seconds = 0.0;
+        {
+            NetnsScope scope(lan.pcNamespace());
+            const double start = TcpTestPeer::now();
+            result = perform_multithreaded_upload_test("198.18.0.20", 8090, "/upload.php", 16, record<0>);
+            seconds = TcpTestPeer::now() - start;
+        }
+        const qint64 atReturn = received();
+        QTRY_VERIFY_WITH_TIMEOUT(sink.allEnded(), 5000);
+        const qint64 afterReturn = received() - atReturn;
+        QVERIFY2(afterReturn < 300000,
+                 qPrintable(QStringLiteral("%1 bytes after the return").arg(afterReturn)));
+
+        const double peerRate = double(atReturn) * 8.0 / (seconds * 1e6);
+        QVERIFY2(
+            result > 0.9 * peerRate && result < 1.05 * peerRate,
+            qPrintable(QStringLiteral("reported %1 Mbps, peer received %2 Mbps").arg(result).arg(peerRate)));
+        const QList<Progress> &p = g_progress[0];
+        QVERIFY(!p.isEmpty());
+        for (const Progress &step : p) {
+            if (step.fraction * 15.0 >= 3.0)
+                QVERIFY2(qAbs(step.rate - result) <= 0.05 * result,
+                         qPrintable(QStringLiteral("at %1 s: %2 Mbps, result %3 Mbps")
+                                        .arg(step.fraction * 15.0)
+                                        .arg(step.rate)
+                                        .arg(result)));
+        }
+    }
+
+    void hostThatDropsEverythingEndsAtTheConnectLimit()
+    {
+        // Without a limit of its own each connect would wait for the kernel's SYN retries (~2 min);
+        // the multi-connection tests would hold their connections until the end of the window.
+        const int fdsBefore = openFileDescriptors();
+        double results[4] = {};
+        double seconds[4] = {};
+        std::thread threads[] = {
+            runTimed(results[0], seconds[0],
+                     [] {
+                         return perform_multithreaded_upload_test("198.18.0.7", 8080, "/upload.php", 2,
+                                                                  record<0>);
+                     }),
+            runTimed(results[1], seconds[1],
+                     [] {
+                         return perform_multithreaded_download_test("198.18.0.7", 8080, "/1GB.zip", 2,
+                                                                    record<1>);
+                     }),
+            runTimed(results[2], seconds[2],
+                     [] { return perform_download_test_c("198.18.0.7", 8080, "/1GB.zip"); }),
+            runTimed(results[3], seconds[3],
+                     [] { return perform_upload_test_c("198.18.0.7", 8080, "/upload.php"); }),
+        };
+        for (auto &t : threads)
+            t.join();
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(results[i], 0.0);
+            // Generous upper bound for a busy machine.
+            QVERIFY2(seconds[i] > 2.9 && seconds[i] < 10.0, qPrintable(QString::number(seconds[i])));
+        }
+        for (int i : {0, 1}) {
+            QVERIFY(!g_progress[i].isEmpty());
+            QCOMPARE(g_progress[i].last().rate, 0.0);
+        }
         QCOMPARE(openFileDescriptors(), fdsBefore);
     }
 };

@@ -1,14 +1,13 @@
-// ARP request and reply on a packet socket (CAP_NET_RAW), with a short wait and one retry.
+// ARP requests and replies on one packet socket (CAP_NET_RAW): every address is asked in quick
+// succession, the silent ones once more after the first wait.
 #include "arp_posix.h"
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
+#include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
-#include <netpacket/packet.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,61 +48,68 @@ bool sendRequest(int s, const Route &route, Ipv4 target)
            static_cast<ssize_t>(size);
 }
 
-// Waits up to the time for a reply from the target; true with its hardware address.
-bool awaitReply(int s, Ipv4 target, int milliseconds, unsigned char (&hardware)[8], unsigned long *length)
+// Reads every frame queued on the socket and answers the pending queries that they reply to.
+// True when any query was answered.
+bool readReplies(int s, Pending *pending, int count)
 {
-    const double deadline = nowSeconds() + milliseconds / 1000.0;
+    bool any = false;
     for (;;) {
-        const int left = static_cast<int>((deadline - nowSeconds()) * 1000.0 + 0.999);
-        if (left <= 0)
-            return false;
-        pollfd p{s, POLLIN, 0};
-        const int r = ::poll(&p, 1, left);
-        if (r < 0 && errno != EINTR)
-            return false;
-        if (r <= 0)
-            continue;
         ArpFrame frame{};
-        const ssize_t n = ::recv(s, &frame, sizeof frame, MSG_DONTWAIT);
+        sockaddr_ll from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t n = ::recvfrom(s, &frame, sizeof frame, MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr *>(&from), &fromLength);
+        if (n < 0)
+            return any;
         if (n < static_cast<ssize_t>(sizeof frame.header) || ntohs(frame.header.ar_op) != ARPOP_REPLY ||
             ntohs(frame.header.ar_pro) != ETH_P_IP || frame.header.ar_pln != 4 || frame.header.ar_hln > 8)
             continue;
         const unsigned hl = frame.header.ar_hln;
-        if (n < static_cast<ssize_t>(sizeof frame.header + 2 * hl + 8) ||
-            std::memcmp(frame.body + hl, &target, 4) != 0)
+        if (n < static_cast<ssize_t>(sizeof frame.header + 2 * hl + 8))
             continue;
-        std::memset(hardware, 0, sizeof hardware);
-        std::memcpy(hardware, frame.body, hl);
-        *length = hl;
-        return true;
+        Ipv4 sender = 0;
+        std::memcpy(&sender, frame.body + hl, 4);
+        for (int i = 0; i < count; ++i) {
+            Pending &p = pending[i];
+            if (!p.query->settled && p.query->address == sender &&
+                p.route.interfaceIndex == from.sll_ifindex) {
+                answer(*p.query, frame.body, hl);
+                any = true;
+                break;
+            }
+        }
     }
 }
 
 } // namespace
 
-ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length)
+bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context)
 {
-    // Opened without a protocol and bound once with it: binding a socket that already listens on every
-    // interface would first unhook it and wait for an RCU grace period.
-    const int s = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return errno == EPERM || errno == EACCES ? ArpOutcome::NotPermitted : ArpOutcome::Silent;
-    // Bound before the request goes out, so that no early reply is missed.
-    sockaddr_ll local{};
-    local.sll_family = AF_PACKET;
-    local.sll_protocol = htons(ETH_P_ARP);
-    local.sll_ifindex = route.interfaceIndex;
-    ArpOutcome outcome = ArpOutcome::Silent;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0) {
-        for (const int wait : {kFirstWaitMs, kRetryWaitMs}) {
-            if (sendRequest(s, route, target) && awaitReply(s, target, wait, hardware, length)) {
-                outcome = ArpOutcome::Answered;
-                break;
-            }
-        }
+    const int s = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));
+    if (s < 0) {
+        if (errno == EPERM || errno == EACCES)
+            return false;
+        for (int i = 0; i < count; ++i)
+            pending[i].query->settled = true;
+        settled(context);
+        return true;
     }
+    // Our own requests would otherwise come back to us, hundreds of them.
+    const int on = 1;
+    ::setsockopt(s, SOL_PACKET, PACKET_IGNORE_OUTGOING, &on, sizeof on);
+    // The socket listens before the first request goes out, so no early reply is missed.
+    runQueries(
+        pending, count, 2, token, settled, context,
+        [s, pending, count](double until, bool *answered) {
+            *answered = waitReadable(s, until) && readReplies(s, pending, count);
+            return *answered;
+        },
+        [s](Pending &p, double now) {
+            sendRequest(s, p.route, p.query->address);
+            p.due = now + (p.tries == 0 ? kFirstWaitMs : kRetryWaitMs) / 1000.0;
+        });
     ::close(s);
-    return outcome;
+    return true;
 }
 
 } // namespace netprobe::platform::posix

@@ -1,5 +1,5 @@
-// "Send one ARP request and wait for the hardware address" on Linux: our own packet socket when
-// the process may open one, otherwise the kernel's neighbour resolution. Both give the same answer.
+// ARP sweeps on Linux: our own packet socket when the process may open one, otherwise the kernel's
+// neighbour resolution. Both give the same answer.
 #include "arp_posix.h"
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,6 +72,53 @@ bool findInterface(Ipv4 target, Route *route)
 
 } // namespace
 
+void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length)
+{
+    std::memset(query.hardware, 0, sizeof query.hardware);
+    query.length = length <= sizeof query.hardware ? length : sizeof query.hardware;
+    std::memcpy(query.hardware, hardware, query.length);
+    query.answered = true;
+    query.settled = true;
+}
+
+void schedule(Pending *pending, int count)
+{
+    const double start = nowSeconds();
+    for (int i = 0; i < count; ++i)
+        pending[i].due = start + i * kRequestGapSeconds;
+}
+
+double attentionTime(const Pending &p, int tries, double lastAnswer)
+{
+    if (p.tries < tries)
+        return p.due;
+    const double quiet = lastAnswer + kQuietSeconds;
+    if (quiet <= p.due)
+        return p.due;
+    return quiet < p.due + kMostLateSeconds ? quiet : p.due + kMostLateSeconds;
+}
+
+bool nextDue(const Pending *pending, int count, int tries, double lastAnswer, double *due)
+{
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (pending[i].query->settled)
+            continue;
+        const double t = attentionTime(pending[i], tries, lastAnswer);
+        if (!any || t < *due)
+            *due = t;
+        any = true;
+    }
+    return any;
+}
+
+bool waitReadable(int fd, double until)
+{
+    const int left = static_cast<int>((until - nowSeconds()) * 1000.0 + 0.999);
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, left <= 0 ? 0 : (left < kStopSliceMs ? left : kStopSliceMs)) > 0;
+}
+
 bool findRoute(Ipv4 target, Route *route)
 {
     // A connected datagram socket makes the kernel pick the interface and source address; nothing is sent.
@@ -95,26 +143,30 @@ bool findRoute(Ipv4 target, Route *route)
 
 } // namespace posix
 
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length)
+void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &token, ArpSettled settled,
+                              void *context)
 {
-    posix::Route route;
-    if (address == kNoAddress || address == 0 || !posix::findRoute(address, &route))
-        return false;
-    if (route.source == address) {
-        // Our own address: the answer is our own interface, as the platform's ARP call gives it.
-        std::memcpy(hardware, route.hardware, sizeof hardware);
-        *length = route.hardwareLength;
-        return true;
+    if (count <= 0 || count > 256)
+        return;
+    posix::Pending pending[256];
+    int waiting = 0;
+    for (int i = 0; i < count; ++i) {
+        ArpQuery &q = queries[i];
+        posix::Route route;
+        if (q.address == kNoAddress || q.address == 0 || !posix::findRoute(q.address, &route)) {
+            q.settled = true;
+        } else if (route.source == q.address) {
+            // Our own address: the answer is our own interface, as the platform's ARP call gives it.
+            posix::answer(q, route.hardware, route.hardwareLength);
+        } else {
+            pending[waiting].query = &q;
+            pending[waiting].route = route;
+            ++waiting;
+        }
     }
-    switch (posix::packetArp(route, address, hardware, length)) {
-    case posix::ArpOutcome::Answered:
-        return true;
-    case posix::ArpOutcome::Silent:
-        return false;
-    case posix::ArpOutcome::NotPermitted:
-        break;
-    }
-    return posix::neighbourArp(route, address, hardware, length);
+    settled(context);
+    if (waiting > 0 && !posix::packetSweep(pending, waiting, token, settled, context))
+        posix::neighbourSweep(pending, waiting, token, settled, context);
 }
 
 } // namespace netprobe::platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform.h"
+#include "probe_stop.h"
 
-// The two ways a Linux process resolves one IPv4 address to a hardware address.
+// The two ways a Linux process resolves IPv4 addresses to hardware addresses: ARP on a packet socket
+// of its own (needs CAP_NET_RAW), or the kernel's own resolution read from the neighbour table.
 namespace netprobe::platform::posix {
 
 // The interface that routes to a target, as the kernel would choose it.
@@ -16,21 +18,85 @@ struct Route
 
 bool findRoute(Ipv4 target, Route *route);
 
-enum class ArpOutcome { Answered, Silent, NotPermitted };
+// A query still waiting for its answer.
+struct Pending
+{
+    ArpQuery *query;
+    Route route;
+    int tries = 0;        // requests sent so far
+    double due = 0.0;     // when the next request goes out, or the current try has passed
+    double askedAt = 0.0; // when the first request went out
+    bool stale = false;   // the kernel held an old entry for it (neighbour table only)
+};
 
-// ARP request and reply on a packet socket of our own (needs CAP_NET_RAW).
-ArpOutcome packetArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length);
+// Sets when each query's first request goes out: one every kRequestGapSeconds from now on.
+void schedule(Pending *pending, int count);
+// When a query that has had all its `tries` needs attention next: at its due time, but as silent only
+// once no answer has come for a while (a busy network answers late), and never much later.
+double attentionTime(const Pending &p, int tries, double lastAnswer);
+// The earliest attention time of the queries that have not settled; false when all have settled.
+bool nextDue(const Pending *pending, int count, int tries, double lastAnswer, double *due);
 
-// The kernel's own resolution: a datagram makes it ask, the neighbour table gives the answer.
-bool neighbourArp(const Route &route, Ipv4 target, unsigned char (&hardware)[8], unsigned long *length);
+// Marks the query answered with the hardware address.
+void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length);
 
-// Time-outs, chosen by measurement on the test LAN against arp-scan (see bench/): a reply that takes
-// 150 ms still arrives within the first wait; one retry covers a lost request or reply; four batches
-// of these stay under arp-scan's own sweep time.
+// Waits for what the sweeps need: a descriptor to become readable, up to the time or a stop slice.
+// True when it is readable.
+bool waitReadable(int fd, double until);
+
+// The loop both ways share: waits for answers until the next query needs attention (`receive(until,
+// &answered)` reads them and returns true when any query settled), then asks a query (`ask(p)`, which
+// sets its next due time) until it has had its `tries`, after which it settles as silent.
+template <typename Receive, typename Ask>
+void runQueries(Pending *pending, int count, int tries, const StopToken &token, ArpSettled settled,
+                void *context, Receive receive, Ask ask)
+{
+    schedule(pending, count);
+    double lastAnswer = 0.0;
+    for (double due = 0.0; nextDue(pending, count, tries, lastAnswer, &due) && !token.stopped();) {
+        bool answered = false;
+        bool changed = receive(due, &answered);
+        const double now = nowSeconds();
+        if (answered)
+            lastAnswer = now;
+        for (int i = 0; i < count; ++i) {
+            Pending &p = pending[i];
+            if (p.query->settled || now < attentionTime(p, tries, lastAnswer))
+                continue;
+            if (p.tries < tries) {
+                if (p.tries == 0)
+                    p.askedAt = now;
+                ask(p, now);
+                ++p.tries;
+            } else {
+                p.query->settled = true;
+                changed = true;
+            }
+        }
+        if (changed)
+            settled(context);
+    }
+}
+
+// Resolves the pending queries with ARP requests and replies of our own; false (nothing done) when
+// the process may not open a packet socket.
+bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
+
+// Resolves the pending queries through the kernel: a datagram makes it ask, and an address counts
+// only once the kernel has confirmed it after that (or the kernel still holds it as reachable).
+void neighbourSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
+
+// Time-outs, chosen by measurement on the test LAN against arp-scan and nmap (see bench/): a reply
+// that takes 150 ms still arrives within the first wait; one retry covers a lost request or reply.
 inline constexpr int kFirstWaitMs = 220;
 inline constexpr int kRetryWaitMs = 180;
-// The kernel repeats its own request only after a second, so the fallback waits as long as both
-// tries above together.
-inline constexpr int kNeighbourWaitMs = kFirstWaitMs + kRetryWaitMs;
+// Requests go out one per millisecond rather than all at once: every device of the LAN (and many a
+// switch or access point) has to look at every broadcast, and under a burst of hundreds the answers
+// came so late that they were missed.
+inline constexpr double kRequestGapSeconds = 0.001;
+// An address counts as silent only after answers have stopped coming for this long, or this much
+// past its own time at the latest.
+inline constexpr double kQuietSeconds = 0.1;
+inline constexpr double kMostLateSeconds = 2.0;
 
 } // namespace netprobe::platform::posix

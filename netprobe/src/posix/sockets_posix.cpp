@@ -72,6 +72,13 @@ void closeSocket(Socket socket)
     ::close(fd(socket));
 }
 
+void abortSocket(Socket socket)
+{
+    const linger now{1, 0};
+    ::setsockopt(fd(socket), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd(socket));
+}
+
 void interruptSocket(Socket socket)
 {
     ::shutdown(fd(socket), SHUT_RDWR);
@@ -84,10 +91,11 @@ bool setIoTimeouts(Socket socket, int milliseconds)
            ::setsockopt(fd(socket), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
 }
 
-bool setNonBlocking(Socket socket)
+bool setBlocking(Socket socket, bool blocking)
 {
     const int flags = ::fcntl(fd(socket), F_GETFL);
-    return flags >= 0 && ::fcntl(fd(socket), F_SETFL, flags | O_NONBLOCK) == 0;
+    return flags >= 0 &&
+           ::fcntl(fd(socket), F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
 ConnectStart startConnect(Socket socket, Ipv4 address, int port)
@@ -102,7 +110,9 @@ int waitWritable(Socket socket, int milliseconds)
 {
     pollfd p{fd(socket), POLLOUT, 0};
     const int r = ::poll(&p, 1, milliseconds);
-    return r < 0 ? -1 : (r == 0 ? 0 : 1);
+    if (r < 0)
+        return errno == EINTR ? 0 : -1;
+    return r == 0 ? 0 : 1;
 }
 
 int pendingError(Socket socket)
@@ -112,16 +122,6 @@ int pendingError(Socket socket)
     if (::getsockopt(fd(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         return errno;
     return error;
-}
-
-bool connectBlocking(Socket socket, Ipv4 address, int port)
-{
-    const sockaddr_in to = target(address, port);
-    int r;
-    do {
-        r = ::connect(fd(socket), reinterpret_cast<const sockaddr *>(&to), sizeof to);
-    } while (r != 0 && errno == EINTR);
-    return r == 0;
 }
 
 void setReceiveBuffer(Socket socket, int bytes)

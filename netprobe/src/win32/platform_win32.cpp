@@ -10,6 +10,7 @@
 #include <mstcpip.h>
 
 #include "platform.h"
+#include "probe_stop.h"
 
 #include <cstring>
 #include <new>
@@ -82,6 +83,14 @@ void closeSocket(Socket socket)
     closesocket(handle(socket));
 }
 
+void abortSocket(Socket socket)
+{
+    // A zero linger time makes closesocket a hard close: queued data is dropped and a reset sent.
+    const LINGER now{1, 0};
+    setsockopt(handle(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), sizeof now);
+    closesocket(handle(socket));
+}
+
 void interruptSocket(Socket socket)
 {
     // shutdown alone does not wake a blocked receive on Windows; cancelling the pending I/O does.
@@ -98,10 +107,10 @@ bool setIoTimeouts(Socket socket, int milliseconds)
                       sizeof value) == 0;
 }
 
-bool setNonBlocking(Socket socket)
+bool setBlocking(Socket socket, bool blocking)
 {
-    u_long on = 1;
-    return ioctlsocket(handle(socket), FIONBIO, &on) == 0;
+    u_long nonBlocking = blocking ? 0 : 1;
+    return ioctlsocket(handle(socket), FIONBIO, &nonBlocking) == 0;
 }
 
 ConnectStart startConnect(Socket socket, Ipv4 address, int port)
@@ -129,12 +138,6 @@ int pendingError(Socket socket)
     if (getsockopt(handle(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length) != 0)
         return WSAGetLastError();
     return error;
-}
-
-bool connectBlocking(Socket socket, Ipv4 address, int port)
-{
-    const sockaddr_in to = target(address, port);
-    return connect(handle(socket), reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0;
 }
 
 void setReceiveBuffer(Socket socket, int bytes)
@@ -253,15 +256,58 @@ void closeThread(Thread *thread)
     delete thread;
 }
 
-bool requestHardwareAddress(Ipv4 address, unsigned char (&hardware)[8], unsigned long *length)
+namespace {
+
+void arpWorker(void *argument)
 {
+    // SendARP asks once and repeats on its own until the system's ARP time-out; no retry is needed here.
+    auto &query = *static_cast<ArpQuery *>(argument);
     ULONG buffer[2] = {};
     ULONG size = 6;
-    if (SendARP(address, 0, buffer, &size) != NO_ERROR)
-        return false;
-    std::memcpy(hardware, buffer, sizeof buffer);
-    *length = size;
-    return true;
+    if (SendARP(query.address, 0, buffer, &size) != NO_ERROR)
+        return;
+    std::memcpy(query.hardware, buffer, sizeof query.hardware);
+    query.length = size <= sizeof query.hardware ? size : sizeof query.hardware;
+    query.answered = true;
+}
+
+} // namespace
+
+void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &token, ArpSettled settled,
+                              void *context)
+{
+    // One thread per address, all at once; a query settles when its thread has ended (the end of the
+    // thread orders its writes before our reads). A stop keeps threads from starting; SendARP itself
+    // cannot be interrupted, and every thread has ended before this returns.
+    if (count <= 0 || count > 256)
+        return;
+    Thread *threads[256] = {};
+    for (int i = 0; i < count; ++i) {
+        if (queries[i].address == kNoAddress || queries[i].address == 0 || token.stopped() ||
+            !(threads[i] = startThread(arpWorker, &queries[i])))
+            queries[i].settled = true;
+    }
+    settled(context);
+    for (int running = count; running > 0;) {
+        running = 0;
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            if (!threads[i])
+                continue;
+            if (waitAll(&threads[i], 1, 0) == WaitResult::TimedOut) {
+                ++running;
+                continue;
+            }
+            closeThread(threads[i]);
+            threads[i] = nullptr;
+            queries[i].settled = true;
+            changed = true;
+        }
+        if (changed)
+            settled(context);
+        if (running > 0)
+            Sleep(10);
+    }
 }
 
 } // namespace netprobe::platform
