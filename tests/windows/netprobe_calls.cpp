@@ -4,17 +4,25 @@
 // Windows calls the library depends on whether the system implements them, so that the test can tell a
 // fault of the library from a call the system lacks.
 //
-//   netprobe_calls exports NAME...
-//   netprobe_calls reachable ADDRESS PORT
-//   netprobe_calls latency HOST PORT
-//   netprobe_calls download1 HOST PORT PATH | upload1 HOST PORT PATH
-//   netprobe_calls download HOST PORT PATH CONNECTIONS | upload HOST PORT PATH CONNECTIONS
-//   netprobe_calls sweep BASE
-//   netprobe_calls sendarp ADDRESS        (SendARP itself: its error code and the address it found)
-//   netprobe_calls tcpinfo ADDRESS PORT   (SIO_TCP_INFO on a connected socket: 0 or the WSA error)
+//   netprobe_calls [stop-after MS] CALL [then CALL]
 //
-// Exit codes: 0 the call was made (its outcome is in the output), 1 the library or an export could not
-// be loaded, 2 bad arguments.
+// CALL is one of
+//   exports NAME...                          look the names up
+//   reachable ADDRESS PORT
+//   latency HOST PORT
+//   download1 HOST PORT PATH | upload1 HOST PORT PATH
+//   download HOST PORT PATH CONNECTIONS | upload HOST PORT PATH CONNECTIONS
+//   sweep BASE
+//   sendarp ADDRESS                          SendARP itself: its error code and the address it found
+//   tcpinfo ADDRESS PORT                     SIO_TCP_INFO on a connected socket: 0 or the WSA error
+//
+// "stop-after MS" runs the first call on a thread of its own and calls stop_all_probes MS milliseconds
+// after it began (printing "stopped", the progress calls made until then and how long the call took to
+// return after the stop); "then CALL" makes a second call in the same process once the first has
+// returned, printing its lines with "then." before each key.
+//
+// Exit codes: 0 the calls were made (their outcomes are in the output), 1 the library or an export could
+// not be loaded, 2 bad arguments.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -25,6 +33,7 @@
 
 #include "netprobe.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +41,8 @@
 namespace {
 
 HMODULE g_library = nullptr;
+const char *g_prefix = ""; // before every key of the call being made
+volatile LONG g_progressCalls = 0;
 
 double now()
 {
@@ -39,6 +50,17 @@ double now()
     QueryPerformanceCounter(&counter);
     QueryPerformanceFrequency(&frequency);
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// One "key=value" line, the key after the current prefix.
+void put(const char *key, const char *format, ...)
+{
+    char value[16384];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(value, sizeof value, format, arguments);
+    va_end(arguments);
+    std::printf("%s%s=%s\n", g_prefix, key, value);
 }
 
 // The export's address as the type the header declares for it; nullptr when it is missing.
@@ -59,7 +81,7 @@ bool load()
 {
     g_library = LoadLibraryW(L"netprobe.dll");
     if (!g_library)
-        std::printf("error=LoadLibrary(netprobe.dll) failed with %lu\n", GetLastError());
+        put("error", "LoadLibrary(netprobe.dll) failed with %lu", GetLastError());
     return g_library != nullptr;
 }
 
@@ -69,7 +91,7 @@ int lookUp(int count, char **names)
     int missing = 0;
     for (int i = 0; i < count; ++i) {
         const bool found = GetProcAddress(g_library, names[i]) != nullptr;
-        std::printf("%s=%s\n", found ? "bound" : "missing", names[i]);
+        put(found ? "bound" : "missing", "%s", names[i]);
         missing += found ? 0 : 1;
     }
     return missing == 0 ? 0 : 1;
@@ -77,17 +99,20 @@ int lookUp(int count, char **names)
 
 void printTransferProgress(double rate, double capped, double fraction, double rateAgain)
 {
-    std::printf("progress=%.17g %.17g %.17g %.17g\n", rate, capped, fraction, rateAgain);
+    InterlockedIncrement(&g_progressCalls);
+    put("progress", "%.17g %.17g %.17g %.17g", rate, capped, fraction, rateAgain);
 }
 
 void printSweepProgress(double first, double fraction)
 {
-    std::printf("progress=%.17g %.17g\n", first, fraction);
+    InterlockedIncrement(&g_progressCalls);
+    put("progress", "%.17g %.17g", first, fraction);
 }
 
 void printResult(double result, double started)
 {
-    std::printf("result=%.17g\nseconds=%.6f\n", result, now() - started);
+    put("result", "%.17g", result);
+    put("seconds", "%.6f", now() - started);
 }
 
 int reachable(const char *address, int port)
@@ -96,8 +121,7 @@ int reachable(const char *address, int port)
     if (!call)
         return 1;
     const double started = now();
-    const int result = call(address, port);
-    std::printf("result=%d\nseconds=%.6f\n", result, now() - started);
+    printResult(call(address, port), started);
     return 0;
 }
 
@@ -139,7 +163,8 @@ int sweep(const char *base)
         return 1;
     const double started = now();
     const char *text = call(base, printSweepProgress);
-    std::printf("result=%s\nseconds=%.6f\n", text ? text : "(null)", now() - started);
+    put("result", "%s", text ? text : "(null)");
+    put("seconds", "%.6f", now() - started);
     return 0;
 }
 
@@ -150,10 +175,11 @@ int sendArp(const char *address)
     const DWORD error = SendARP(inet_addr(address), 0, hardware, &length);
     unsigned char bytes[8];
     std::memcpy(bytes, hardware, sizeof bytes);
-    std::printf("result=%lu\nlength=%lu\n", error, length);
+    put("result", "%lu", error);
+    put("length", "%lu", length);
     if (error == NO_ERROR && length == 6)
-        std::printf("mac=%02X:%02X:%02X:%02X:%02X:%02X\n", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
-                    bytes[5]);
+        put("mac", "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+            bytes[5]);
     return 0;
 }
 
@@ -168,7 +194,7 @@ int tcpInfo(const char *address, int port)
     to.sin_addr.s_addr = inet_addr(address);
     to.sin_port = htons(static_cast<u_short>(port));
     if (s == INVALID_SOCKET || connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
-        std::printf("error=cannot connect (%d)\n", WSAGetLastError());
+        put("error", "cannot connect (%d)", WSAGetLastError());
         return 1;
     }
     DWORD version = 0;
@@ -176,14 +202,92 @@ int tcpInfo(const char *address, int port)
     TCP_INFO_v0 info{};
     const int r =
         WSAIoctl(s, SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &returned, nullptr, nullptr);
-    std::printf("result=%d\n", r == 0 ? 0 : WSAGetLastError());
+    put("result", "%d", r == 0 ? 0 : WSAGetLastError());
     closesocket(s);
     return 0;
 }
 
+bool is(const char *command, const char *name)
+{
+    return std::strcmp(command, name) == 0;
+}
+
+// One CALL: its name and arguments.
+int call(int count, char **words)
+{
+    if (count < 1)
+        return 2;
+    const char *command = words[0];
+    const int arguments = count - 1;
+    char **a = words + 1;
+    if (is(command, "sendarp") && arguments == 1)
+        return sendArp(a[0]);
+    if (is(command, "tcpinfo") && arguments == 2)
+        return tcpInfo(a[0], std::atoi(a[1]));
+    if (!g_library && !load())
+        return 1;
+    if (is(command, "exports"))
+        return lookUp(arguments, a);
+    if (is(command, "reachable") && arguments == 2)
+        return reachable(a[0], std::atoi(a[1]));
+    if (is(command, "latency") && arguments == 2)
+        return latency(a[0], std::atoi(a[1]));
+    if ((is(command, "download1") || is(command, "upload1")) && arguments == 3)
+        return singleTransfer(command[0] == 'u', a[0], std::atoi(a[1]), a[2]);
+    if ((is(command, "download") || is(command, "upload")) && arguments == 4)
+        return multiTransfer(command[0] == 'u', a[0], std::atoi(a[1]), a[2], std::atoi(a[3]));
+    if (is(command, "sweep") && arguments == 1)
+        return sweep(a[0]);
+    return 2;
+}
+
+struct Stopped
+{
+    int count;
+    char **words;
+    int exitCode;
+};
+
+DWORD WINAPI stoppedCall(LPVOID parameter)
+{
+    auto *stopped = static_cast<Stopped *>(parameter);
+    stopped->exitCode = call(stopped->count, stopped->words);
+    return 0;
+}
+
+// The call on a thread of its own, stop_all_probes after the given time; waits for the call to return.
+int callAndStop(int milliseconds, int count, char **words)
+{
+    if (!load())
+        return 1;
+    const auto stop = NETPROBE_BIND(stop_all_probes);
+    if (!stop)
+        return 1;
+    Stopped stopped{count, words, 2};
+    const HANDLE thread = CreateThread(nullptr, 0, stoppedCall, &stopped, 0, nullptr);
+    if (!thread)
+        return 1;
+    // A call that ends before the stop is not waited on longer than that.
+    if (WaitForSingleObject(thread, static_cast<DWORD>(milliseconds)) == WAIT_TIMEOUT) {
+        const double stoppedAt = now();
+        stop();
+        put("stopped", "1");
+        put("progress_at_stop", "%ld", InterlockedCompareExchange(&g_progressCalls, 0, 0));
+        // Bounded, so that a call that ignores the stop still lets the test read what happened.
+        if (WaitForSingleObject(thread, 60000) != WAIT_OBJECT_0) {
+            put("error", "the call did not return within 60 s of the stop");
+            return 1;
+        }
+        put("returned_after_stop", "%.6f", now() - stoppedAt);
+    }
+    CloseHandle(thread);
+    return stopped.exitCode;
+}
+
 int usage()
 {
-    std::fputs("usage: netprobe_calls exports NAME... | reachable ADDRESS PORT | latency HOST PORT |\n"
+    std::fputs("usage: netprobe_calls [stop-after MS] CALL [then CALL]\n"
+               "CALL: exports NAME... | reachable ADDRESS PORT | latency HOST PORT |\n"
                "  download1|upload1 HOST PORT PATH | download|upload HOST PORT PATH CONNECTIONS |\n"
                "  sweep BASE | sendarp ADDRESS | tcpinfo ADDRESS PORT\n",
                stderr);
@@ -196,28 +300,20 @@ int main(int argc, char **argv)
 {
     // Output goes to a pipe: every line must reach the reader even if the library brings the process down.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc < 2)
-        return usage();
-    const char *command = argv[1];
-    const int arguments = argc - 2;
-    char **a = argv + 2;
-    if (std::strcmp(command, "sendarp") == 0 && arguments == 1)
-        return sendArp(a[0]);
-    if (std::strcmp(command, "tcpinfo") == 0 && arguments == 2)
-        return tcpInfo(a[0], std::atoi(a[1]));
-    if (!load())
-        return 1;
-    if (std::strcmp(command, "exports") == 0)
-        return lookUp(arguments, a);
-    if (std::strcmp(command, "reachable") == 0 && arguments == 2)
-        return reachable(a[0], std::atoi(a[1]));
-    if (std::strcmp(command, "latency") == 0 && arguments == 2)
-        return latency(a[0], std::atoi(a[1]));
-    if ((std::strcmp(command, "download1") == 0 || std::strcmp(command, "upload1") == 0) && arguments == 3)
-        return singleTransfer(command[0] == 'u', a[0], std::atoi(a[1]), a[2]);
-    if ((std::strcmp(command, "download") == 0 || std::strcmp(command, "upload") == 0) && arguments == 4)
-        return multiTransfer(command[0] == 'u', a[0], std::atoi(a[1]), a[2], std::atoi(a[3]));
-    if (std::strcmp(command, "sweep") == 0 && arguments == 1)
-        return sweep(a[0]);
-    return usage();
+    int first = 1;
+    int stopAfter = -1;
+    if (argc > 2 && is(argv[1], "stop-after")) {
+        stopAfter = std::atoi(argv[2]);
+        first = 3;
+    }
+    int then = first;
+    while (then < argc && !is(argv[then], "then"))
+        ++then;
+    const int count = then - first;
+    int exitCode = stopAfter >= 0 ? callAndStop(stopAfter, count, argv + first) : call(count, argv + first);
+    if (exitCode == 0 && then + 1 < argc) {
+        g_prefix = "then.";
+        exitCode = call(argc - then - 1, argv + then + 1);
+    }
+    return exitCode == 2 ? usage() : exitCode;
 }

@@ -18,6 +18,7 @@ const QString kServerName = QStringLiteral("speed.lan");
 const QString kSilentHost = QStringLiteral("198.18.0.30"); // answers ARP, drops everything else
 constexpr double kLinkMbps = 50.0;
 constexpr int kConnections = 16;
+constexpr int kHoldPort = 8090; // a peer that accepts, then neither reads nor sends
 // Wine's first start builds the whole prefix; a loaded machine takes minutes.
 constexpr int kBootMs = 300000;
 constexpr int kCallMs = 20000;
@@ -143,7 +144,8 @@ private slots:
                            QStringLiteral("perform_download_test_c"),
                            QStringLiteral("perform_upload_test_c"),
                            QStringLiteral("perform_multithreaded_download_test"),
-                           QStringLiteral("perform_multithreaded_upload_test")};
+                           QStringLiteral("perform_multithreaded_upload_test"),
+                           QStringLiteral("stop_all_probes")};
         QStringList sortedDeclared = declared;
         sortedDeclared.sort();
         called.sort();
@@ -157,7 +159,6 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::addColumn<bool>("waitsForTheLimit");
         QTest::newRow("open port") << kServer << 80 << 1 << false;
-        // Windows reports a refused non-blocking connect only in the error set, which is not waited on.
         QTest::newRow("refused port") << kServer << 81 << 0 << false;
         QTest::newRow("host drops everything") << kSilentHost << 80 << 0 << true;
         QTest::newRow("host name, no lookup") << kServerName << 80 << 0 << false;
@@ -183,17 +184,22 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("dotted address") << kServer << 80 << true;
-        QTest::newRow("host name") << kServerName << 80 << true;
-        QTest::newRow("refused") << kServer << 81 << false;
+        QTest::addColumn<bool>("waitsForTheLimit");
+        QTest::newRow("dotted address") << kServer << 80 << true << false;
+        QTest::newRow("host name") << kServerName << 80 << true << false;
+        // Windows tells a refused connect only in select's error set: it must end the wait at once.
+        QTest::newRow("refused") << kServer << 81 << false << false;
         // The PC namespace has no route out, so the lookup fails without anything leaving it.
-        QTest::newRow("name that does not resolve") << QStringLiteral("no-such-host.invalid") << 80 << false;
+        QTest::newRow("name that does not resolve")
+            << QStringLiteral("no-such-host.invalid") << 80 << false << false;
+        QTest::newRow("host drops everything") << kSilentHost << 80 << false << true;
     }
     void measureLatency()
     {
         QFETCH(QString, host);
         QFETCH(int, port);
         QFETCH(bool, succeeds);
+        QFETCH(bool, waitsForTheLimit);
         const WineSession::Output out = call({QStringLiteral("latency"), host, QString::number(port)});
         QVERIFY2(out.ok(), qPrintable(describe(out)));
         const double ms = out.number(QStringLiteral("result"));
@@ -201,6 +207,12 @@ private slots:
             QVERIFY2(ms > 0.0 && ms < 5000.0, qPrintable(QString::number(ms)));
         else
             QCOMPARE(ms, -1.0);
+        // Bounded by the 3 s connect limit, which only a host that never answers waits out.
+        const double seconds = out.number(QStringLiteral("seconds"));
+        if (waitsForTheLimit)
+            QVERIFY2(seconds >= 2.9 && seconds < 10.0, qPrintable(QString::number(seconds)));
+        else
+            QVERIFY2(seconds < 1.5, qPrintable(QString::number(seconds)));
     }
 
     void sweep_data()
@@ -299,6 +311,57 @@ private slots:
               qMax(1, connections), mbps, static_cast<long long>(bytes), seen);
         QVERIFY2(qAbs(mbps - seen) <= 0.05 * seen,
                  qPrintable(QStringLiteral("reported %1 Mbps, the server saw %2 Mbps").arg(mbps).arg(seen)));
+        // Nothing counted that the server did not get (1 %: the outer clock makes the count err upwards).
+        if (connections > 0)
+            QVERIFY2(countedBytes(out) <= 1.01 * double(bytes),
+                     qPrintable(QStringLiteral("counted %1, received %2").arg(countedBytes(out)).arg(bytes)));
+    }
+
+    void stopAllProbesEndsARunningCall_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<double>("atLeast"); // the least the stopped call may return
+        const QString port = QString::number(kHoldPort);
+        QTest::newRow("latency to a host that drops everything")
+            << QStringList{QStringLiteral("latency"), kSilentHost, QStringLiteral("80")} << -1.0;
+        QTest::newRow("single download, peer sends nothing")
+            << QStringList{QStringLiteral("download1"), kServer, port, QStringLiteral("/1GB.zip")} << 0.0;
+        QTest::newRow("single upload, peer reads nothing")
+            << QStringList{QStringLiteral("upload1"), kServer, port, QStringLiteral("/upload.php")} << 0.0;
+        // The average so far (uploads: what left the PC).
+        QTest::newRow("16 downloads")
+            << QStringList{QStringLiteral("download"), kServerName, QStringLiteral("80"),
+                           QStringLiteral("/1GB.zip"), QString::number(kConnections)}
+            << 1.0;
+        QTest::newRow("4 uploads, peer reads nothing")
+            << QStringList{QStringLiteral("upload"), kServer, port, QStringLiteral("/upload.php"),
+                           QStringLiteral("4")}
+            << 0.001;
+        // SendARP returns at once here, so a sweep cannot be caught running.
+    }
+    void stopAllProbesEndsARunningCall()
+    {
+        // Each call would last 3 s or 15 s; the stop comes after one. A call made afterwards in the same
+        // process runs normally.
+        QFETCH(QStringList, arguments);
+        QFETCH(double, atLeast);
+        TcpTestPeer hold;
+        QVERIFY(listen(hold, kHoldPort, {TcpTestPeer::Kind::Hold, 0, 0}));
+        const WineSession::Output out = call(
+            QStringList{QStringLiteral("stop-after"), QStringLiteral("1000")} + arguments +
+                QStringList{QStringLiteral("then"), QStringLiteral("latency"), kServer, QStringLiteral("80")},
+            kTransferMs);
+        QVERIFY2(out.ok(), qPrintable(describe(out)));
+        QVERIFY2(out.value(QStringLiteral("stopped")) == QLatin1String("1"), qPrintable(describe(out)));
+        // About half a second at most; generous for a busy machine, far below every call's own end.
+        const double after = out.number(QStringLiteral("returned_after_stop"));
+        QVERIFY2(after < 1.0, qPrintable(QString::number(after)));
+        const double result = out.number(QStringLiteral("result"));
+        QVERIFY2(atLeast < 0.0 ? result == atLeast : result >= atLeast, qPrintable(describe(out)));
+        QCOMPARE(out.progress.size(), out.value(QStringLiteral("progress_at_stop")).toInt());
+        QVERIFY2(out.number(QStringLiteral("then.result")) > 0.0, qPrintable(describe(out)));
+        hold.release();
+        QTRY_VERIFY_WITH_TIMEOUT(hold.allEnded(), 10000);
     }
 
     void connectionsThatNeverEndAreWoundDown()

@@ -85,9 +85,14 @@ void closeSocket(Socket socket)
 
 void abortSocket(Socket socket)
 {
-    // A zero linger time makes closesocket a hard close: queued data is dropped and a reset sent.
-    const LINGER now{1, 0};
-    setsockopt(handle(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), sizeof now);
+    // A zero linger time makes closesocket a hard close: queued data is dropped and a reset sent. Without
+    // per-connection TCP statistics, though, an upload has counted every byte the socket accepted, so
+    // what is still queued must reach the peer: the close stays graceful (the send buffer is small then).
+    TCP_INFO_v0 info{};
+    if (tcpInfo(socket, &info)) {
+        const LINGER now{1, 0};
+        setsockopt(handle(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), sizeof now);
+    }
     closesocket(handle(socket));
 }
 
@@ -123,11 +128,15 @@ ConnectStart startConnect(Socket socket, Ipv4 address, int port)
 
 int waitWritable(Socket socket, int milliseconds)
 {
-    fd_set writable;
+    // Windows reports a connect that failed in the error set, never as writable; without it a refused
+    // connect would wait out the whole limit. pendingError tells the two outcomes apart.
+    fd_set writable, failed;
     FD_ZERO(&writable);
     FD_SET(handle(socket), &writable);
+    FD_ZERO(&failed);
+    FD_SET(handle(socket), &failed);
     timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    const int r = select(0, nullptr, &writable, nullptr, &limit);
+    const int r = select(0, nullptr, &writable, &failed, &limit);
     return r == SOCKET_ERROR ? -1 : (r == 0 ? 0 : 1);
 }
 
