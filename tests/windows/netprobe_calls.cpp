@@ -109,50 +109,15 @@ void printSweepProgress(double first, double fraction)
     put("progress", "%.17g %.17g", first, fraction);
 }
 
-void printResult(double result, double started)
+// Makes the call, when the export was found, and prints its result and how long it took.
+template <typename Function, typename... Arguments> int timed(Function call, Arguments... arguments)
 {
+    if (!call)
+        return 1;
+    const double started = now();
+    const double result = call(arguments...);
     put("result", "%.17g", result);
     put("seconds", "%.6f", now() - started);
-}
-
-int reachable(const char *address, int port)
-{
-    const auto call = NETPROBE_BIND(is_reachable);
-    if (!call)
-        return 1;
-    const double started = now();
-    printResult(call(address, port), started);
-    return 0;
-}
-
-int latency(const char *host, int port)
-{
-    const auto call = NETPROBE_BIND(measure_latency);
-    if (!call)
-        return 1;
-    const double started = now();
-    printResult(call(host, port), started);
-    return 0;
-}
-
-int singleTransfer(bool upload, const char *host, int port, const char *path)
-{
-    const auto call = upload ? NETPROBE_BIND(perform_upload_test_c) : NETPROBE_BIND(perform_download_test_c);
-    if (!call)
-        return 1;
-    const double started = now();
-    printResult(call(host, port, path), started);
-    return 0;
-}
-
-int multiTransfer(bool upload, const char *host, int port, const char *path, int connections)
-{
-    const auto call = upload ? NETPROBE_BIND(perform_multithreaded_upload_test)
-                             : NETPROBE_BIND(perform_multithreaded_download_test);
-    if (!call)
-        return 1;
-    const double started = now();
-    printResult(call(host, port, path, connections, printTransferProgress), started);
     return 0;
 }
 
@@ -229,13 +194,19 @@ int call(int count, char **words)
     if (is(command, "exports"))
         return lookUp(arguments, a);
     if (is(command, "reachable") && arguments == 2)
-        return reachable(a[0], std::atoi(a[1]));
+        return timed(NETPROBE_BIND(is_reachable), a[0], std::atoi(a[1]));
     if (is(command, "latency") && arguments == 2)
-        return latency(a[0], std::atoi(a[1]));
-    if ((is(command, "download1") || is(command, "upload1")) && arguments == 3)
-        return singleTransfer(command[0] == 'u', a[0], std::atoi(a[1]), a[2]);
-    if ((is(command, "download") || is(command, "upload")) && arguments == 4)
-        return multiTransfer(command[0] == 'u', a[0], std::atoi(a[1]), a[2], std::atoi(a[3]));
+        return timed(NETPROBE_BIND(measure_latency), a[0], std::atoi(a[1]));
+    if (is(command, "download1") && arguments == 3)
+        return timed(NETPROBE_BIND(perform_download_test_c), a[0], std::atoi(a[1]), a[2]);
+    if (is(command, "upload1") && arguments == 3)
+        return timed(NETPROBE_BIND(perform_upload_test_c), a[0], std::atoi(a[1]), a[2]);
+    if (is(command, "download") && arguments == 4)
+        return timed(NETPROBE_BIND(perform_multithreaded_download_test), a[0], std::atoi(a[1]), a[2],
+                     std::atoi(a[3]), printTransferProgress);
+    if (is(command, "upload") && arguments == 4)
+        return timed(NETPROBE_BIND(perform_multithreaded_upload_test), a[0], std::atoi(a[1]), a[2],
+                     std::atoi(a[3]), printTransferProgress);
     if (is(command, "sweep") && arguments == 1)
         return sweep(a[0]);
     return 2;

@@ -19,6 +19,7 @@ const QString kSilentHost = QStringLiteral("198.18.0.30"); // answers ARP, drops
 constexpr double kLinkMbps = 50.0;
 constexpr int kConnections = 16;
 constexpr int kHoldPort = 8090; // a peer that accepts, then neither reads nor sends
+constexpr double kMeasured = 1e9;
 // Wine's first start builds the whole prefix; a loaded machine takes minutes.
 constexpr int kBootMs = 300000;
 constexpr int kCallMs = 20000;
@@ -152,65 +153,51 @@ private slots:
         QCOMPARE(called, sortedDeclared);
     }
 
-    void isReachable_data()
+    void connects_data()
     {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("port");
-        QTest::addColumn<int>("expected");
-        QTest::addColumn<bool>("waitsForTheLimit");
-        QTest::newRow("open port") << kServer << 80 << 1 << false;
-        QTest::newRow("refused port") << kServer << 81 << 0 << false;
-        QTest::newRow("host drops everything") << kSilentHost << 80 << 0 << true;
-        QTest::newRow("host name, no lookup") << kServerName << 80 << 0 << false;
-    }
-    void isReachable()
-    {
-        QFETCH(QString, address);
-        QFETCH(int, port);
-        QFETCH(int, expected);
-        QFETCH(bool, waitsForTheLimit);
-        const WineSession::Output out = call({QStringLiteral("reachable"), address, QString::number(port)});
-        QVERIFY2(out.ok(), qPrintable(describe(out)));
-        QCOMPARE(out.value(QStringLiteral("result")).toInt(), expected);
-        // Bounded by the 200 ms limit; a generous upper bound for a busy machine.
-        const double seconds = out.number(QStringLiteral("seconds"));
-        QVERIFY2(seconds < 2.0, qPrintable(QString::number(seconds)));
-        if (waitsForTheLimit)
-            QVERIFY2(seconds >= 0.19, qPrintable(QString::number(seconds)));
-    }
-
-    void measureLatency_data()
-    {
+        // is_reachable: 1 or 0 within its 200 ms; measure_latency: milliseconds or -1 within its 3 s.
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<double>("expected"); // kMeasured: any latency
+        QTest::addColumn<double>("limit");    // seconds the call waits for a host that never answers
         QTest::addColumn<bool>("waitsForTheLimit");
-        QTest::newRow("dotted address") << kServer << 80 << true << false;
-        QTest::newRow("host name") << kServerName << 80 << true << false;
+        const QString reachable = QStringLiteral("reachable"), latency = QStringLiteral("latency");
+        QTest::newRow("reachable: open port") << reachable << kServer << 80 << 1.0 << 0.2 << false;
+        QTest::newRow("reachable: refused port") << reachable << kServer << 81 << 0.0 << 0.2 << false;
+        QTest::newRow("reachable: host drops everything")
+            << reachable << kSilentHost << 80 << 0.0 << 0.2 << true;
+        QTest::newRow("reachable: host name, no lookup")
+            << reachable << kServerName << 80 << 0.0 << 0.2 << false;
+        QTest::newRow("latency: dotted address") << latency << kServer << 80 << kMeasured << 3.0 << false;
+        QTest::newRow("latency: host name") << latency << kServerName << 80 << kMeasured << 3.0 << false;
         // Windows tells a refused connect only in select's error set: it must end the wait at once.
-        QTest::newRow("refused") << kServer << 81 << false << false;
+        QTest::newRow("latency: refused") << latency << kServer << 81 << -1.0 << 3.0 << false;
         // The PC namespace has no route out, so the lookup fails without anything leaving it.
-        QTest::newRow("name that does not resolve")
-            << QStringLiteral("no-such-host.invalid") << 80 << false << false;
-        QTest::newRow("host drops everything") << kSilentHost << 80 << false << true;
+        QTest::newRow("latency: name that does not resolve")
+            << latency << QStringLiteral("no-such-host.invalid") << 80 << -1.0 << 3.0 << false;
+        QTest::newRow("latency: host drops everything")
+            << latency << kSilentHost << 80 << -1.0 << 3.0 << true;
     }
-    void measureLatency()
+    void connects()
     {
+        QFETCH(QString, command);
         QFETCH(QString, host);
         QFETCH(int, port);
-        QFETCH(bool, succeeds);
+        QFETCH(double, expected);
+        QFETCH(double, limit);
         QFETCH(bool, waitsForTheLimit);
-        const WineSession::Output out = call({QStringLiteral("latency"), host, QString::number(port)});
+        const WineSession::Output out = call({command, host, QString::number(port)});
         QVERIFY2(out.ok(), qPrintable(describe(out)));
-        const double ms = out.number(QStringLiteral("result"));
-        if (succeeds)
-            QVERIFY2(ms > 0.0 && ms < 5000.0, qPrintable(QString::number(ms)));
+        const double result = out.number(QStringLiteral("result"));
+        if (expected == kMeasured)
+            QVERIFY2(result > 0.0 && result < 5000.0, qPrintable(QString::number(result)));
         else
-            QCOMPARE(ms, -1.0);
-        // Bounded by the 3 s connect limit, which only a host that never answers waits out.
+            QCOMPARE(result, expected);
+        // Generous upper bounds for a busy machine.
         const double seconds = out.number(QStringLiteral("seconds"));
         if (waitsForTheLimit)
-            QVERIFY2(seconds >= 2.9 && seconds < 10.0, qPrintable(QString::number(seconds)));
+            QVERIFY2(seconds >= limit - 0.01 && seconds < limit + 5.0, qPrintable(QString::number(seconds)));
         else
             QVERIFY2(seconds < 1.5, qPrintable(QString::number(seconds)));
     }
