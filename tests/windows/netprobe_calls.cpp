@@ -4,7 +4,7 @@
 // Windows calls the library depends on whether the system implements them, so that the test can tell a
 // fault of the library from a call the system lacks.
 //
-//   netprobe_calls [stop-after MS] CALL [then CALL]
+//   netprobe_calls [stop-after MS | stop-at-progress N] CALL [then CALL]
 //
 // CALL is one of
 //   exports NAME...                          look the names up
@@ -17,9 +17,10 @@
 //   tcpinfo ADDRESS PORT                     SIO_TCP_INFO on a connected socket: 0 or the WSA error
 //
 // "stop-after MS" runs the first call on a thread of its own and calls stop_all_probes MS milliseconds
-// after it began (printing "stopped", the progress calls made until then and how long the call took to
-// return after the stop); "then CALL" makes a second call in the same process once the first has
-// returned, printing its lines with "then." before each key.
+// after it began, "stop-at-progress N" once it has made its Nth progress call (at most 30 s after it
+// began); both print "stopped", the progress calls made until then and how long the call took to return
+// after the stop. "then CALL" makes a second call in the same process once the first has returned,
+// printing its lines with "then." before each key.
 //
 // Exit codes: 0 the calls were made (their outcomes are in the output), 1 the library or an export could
 // not be loaded, 2 bad arguments.
@@ -43,6 +44,8 @@ namespace {
 HMODULE g_library = nullptr;
 const char *g_prefix = ""; // before every key of the call being made
 volatile LONG g_progressCalls = 0;
+LONG g_stopAtProgress = 0;          // 0: no stop at a progress call
+HANDLE g_progressReached = nullptr; // set at that call
 
 double now()
 {
@@ -97,16 +100,22 @@ int lookUp(int count, char **names)
     return missing == 0 ? 0 : 1;
 }
 
+void countProgress()
+{
+    if (InterlockedIncrement(&g_progressCalls) == g_stopAtProgress)
+        SetEvent(g_progressReached);
+}
+
 void printTransferProgress(double rate, double capped, double fraction, double rateAgain)
 {
-    InterlockedIncrement(&g_progressCalls);
     put("progress", "%.17g %.17g %.17g %.17g", rate, capped, fraction, rateAgain);
+    countProgress();
 }
 
 void printSweepProgress(double first, double fraction)
 {
-    InterlockedIncrement(&g_progressCalls);
     put("progress", "%.17g %.17g", first, fraction);
+    countProgress();
 }
 
 // Makes the call, when the export was found, and prints its result and how long it took.
@@ -226,8 +235,9 @@ DWORD WINAPI stoppedCall(LPVOID parameter)
     return 0;
 }
 
-// The call on a thread of its own, stop_all_probes after the given time; waits for the call to return.
-int callAndStop(int milliseconds, int count, char **words)
+// The call on a thread of its own, stop_all_probes after the given time or progress call; waits for the
+// call to return.
+int callAndStop(int milliseconds, int progressCalls, int count, char **words)
 {
     if (!load())
         return 1;
@@ -239,7 +249,18 @@ int callAndStop(int milliseconds, int count, char **words)
     if (!thread)
         return 1;
     // A call that ends before the stop is not waited on longer than that.
-    if (WaitForSingleObject(thread, static_cast<DWORD>(milliseconds)) == WAIT_TIMEOUT) {
+    DWORD waited;
+    if (progressCalls > 0) {
+        g_progressReached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        g_stopAtProgress = progressCalls;
+        const HANDLE either[] = {thread, g_progressReached};
+        waited = WaitForMultipleObjects(2, either, FALSE, 30000);
+        if (waited == WAIT_TIMEOUT)
+            put("error", "no progress call %d within 30 s", progressCalls);
+    } else {
+        waited = WaitForSingleObject(thread, static_cast<DWORD>(milliseconds));
+    }
+    if (waited != WAIT_OBJECT_0) {
         const double stoppedAt = now();
         stop();
         put("stopped", "1");
@@ -257,7 +278,7 @@ int callAndStop(int milliseconds, int count, char **words)
 
 int usage()
 {
-    std::fputs("usage: netprobe_calls [stop-after MS] CALL [then CALL]\n"
+    std::fputs("usage: netprobe_calls [stop-after MS | stop-at-progress N] CALL [then CALL]\n"
                "CALL: exports NAME... | reachable ADDRESS PORT | latency HOST PORT |\n"
                "  download1|upload1 HOST PORT PATH | download|upload HOST PORT PATH CONNECTIONS |\n"
                "  sweep BASE | sendarp ADDRESS | tcpinfo ADDRESS PORT\n",
@@ -273,15 +294,18 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     int first = 1;
     int stopAfter = -1;
-    if (argc > 2 && is(argv[1], "stop-after")) {
-        stopAfter = std::atoi(argv[2]);
+    int stopAtProgress = -1;
+    if (argc > 2 && (is(argv[1], "stop-after") || is(argv[1], "stop-at-progress"))) {
+        (is(argv[1], "stop-after") ? stopAfter : stopAtProgress) = std::atoi(argv[2]);
         first = 3;
     }
     int then = first;
     while (then < argc && !is(argv[then], "then"))
         ++then;
     const int count = then - first;
-    int exitCode = stopAfter >= 0 ? callAndStop(stopAfter, count, argv + first) : call(count, argv + first);
+    int exitCode = stopAfter >= 0 || stopAtProgress > 0
+                       ? callAndStop(stopAfter, stopAtProgress, count, argv + first)
+                       : call(count, argv + first);
     if (exitCode == 0 && then + 1 < argc) {
         g_prefix = "then.";
         exitCode = call(argc - then - 1, argv + then + 1);

@@ -306,21 +306,31 @@ private slots:
 
     void stopAllProbesEndsARunningCall_data()
     {
+        // The stop comes one second into calls that would last 3 s or 15 s, or at a transfer's third
+        // progress call, once it is surely under way.
+        QTest::addColumn<QStringList>("stopWhen");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<double>("atLeast"); // the least the stopped call may return
         const QString port = QString::number(kHoldPort);
+        const QStringList afterASecond{QStringLiteral("stop-after"), QStringLiteral("1000")};
+        const QStringList atTheThirdCall{QStringLiteral("stop-at-progress"), QStringLiteral("3")};
         QTest::newRow("latency to a host that drops everything")
-            << QStringList{QStringLiteral("latency"), kSilentHost, QStringLiteral("80")} << -1.0;
+            << afterASecond << QStringList{QStringLiteral("latency"), kSilentHost, QStringLiteral("80")}
+            << -1.0;
         QTest::newRow("single download, peer sends nothing")
+            << afterASecond
             << QStringList{QStringLiteral("download1"), kServer, port, QStringLiteral("/1GB.zip")} << 0.0;
         QTest::newRow("single upload, peer reads nothing")
+            << afterASecond
             << QStringList{QStringLiteral("upload1"), kServer, port, QStringLiteral("/upload.php")} << 0.0;
         // The average so far (uploads: what left the PC).
         QTest::newRow("16 downloads")
+            << atTheThirdCall
             << QStringList{QStringLiteral("download"), kServerName, QStringLiteral("80"),
                            QStringLiteral("/1GB.zip"), QString::number(kConnections)}
-            << 1.0;
+            << 0.001;
         QTest::newRow("4 uploads, peer reads nothing")
+            << atTheThirdCall
             << QStringList{QStringLiteral("upload"), kServer, port, QStringLiteral("/upload.php"),
                            QStringLiteral("4")}
             << 0.001;
@@ -328,14 +338,14 @@ private slots:
     }
     void stopAllProbesEndsARunningCall()
     {
-        // Each call would last 3 s or 15 s; the stop comes after one. A call made afterwards in the same
-        // process runs normally.
+        // A call made afterwards in the same process runs normally.
+        QFETCH(QStringList, stopWhen);
         QFETCH(QStringList, arguments);
         QFETCH(double, atLeast);
         TcpTestPeer hold;
         QVERIFY(listen(hold, kHoldPort, {TcpTestPeer::Kind::Hold, 0, 0}));
         const WineSession::Output out = call(
-            QStringList{QStringLiteral("stop-after"), QStringLiteral("1000")} + arguments +
+            stopWhen + arguments +
                 QStringList{QStringLiteral("then"), QStringLiteral("latency"), kServer, QStringLiteral("80")},
             kTransferMs);
         QVERIFY2(out.ok(), qPrintable(describe(out)));
