@@ -3,6 +3,7 @@
 # make bench - run the benchmarks against their peers and print the ratios
 # make windows - cross-build netprobe.dll and its Windows test program (MinGW-w64), check the export table
 # make asan / make tsan - the tests in a sanitizer build
+# make shots - screenshots of the screens in build/shots, for people to look at
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
 BUILD ?= build
 GENERATOR ?= Ninja
@@ -14,7 +15,7 @@ ifneq ($(LAUNCHER),)
 LAUNCHER_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)
 endif
 
-.PHONY: all deps configure build test run bench asan tsan format format-check windows clean
+.PHONY: all deps configure build test run bench shots asan tsan format format-check windows clean
 
 all: build
 
@@ -30,12 +31,15 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Started from the source tree, so the program finds the native library of this build first.
+# The build puts the native library beside the program, where it looks for it.
 run: build
 	$(BUILD)/lanorix
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+shots: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/shots/lanorix_shots $(BUILD)/shots
 
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLANORIX_SANITIZE=address -DLANORIX_BUILD_BENCH=OFF"

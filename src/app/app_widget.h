@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bootstrap/bootstrap_data.h"
+#include "core/bootstrap/bootstrap_data.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,12 @@
 #include "app/bootstrap/bootstrap_app.h"
 #include "build_config.h"
+#include "core/native/native_workers.h"
 #include "shared/styles/theme.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <chrono>
 
 int main(int argc, char *argv[])
 {
@@ -24,5 +27,9 @@ int main(int argc, char *argv[])
     root.setMinimumSize(880, 400);
     root.resize(1280, 800);
     root.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A sweep or speed test may still run in the library: end it before anything is destroyed, so
+    // the process ends at once and no worker runs while static objects go.
+    NativeWorkers::stopAll(std::chrono::milliseconds(1500));
+    return code;
 }

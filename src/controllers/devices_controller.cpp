@@ -7,7 +7,8 @@
 
 #include <exception>
 
-DevicesController::DevicesController(DevicesApi api, QObject *parent) : QObject(parent), m_api(std::move(api))
+DevicesController::DevicesController(DevicesApi api, QObject *parent)
+    : ObservableController(parent), m_api(std::move(api))
 {
 }
 
@@ -19,7 +20,7 @@ DevicesController::DevicesController(QObject *parent)
 QCoro::Task<> DevicesController::fetchDevices()
 {
     QPointer<DevicesController> self(this);
-    emit changed();
+    notify();
     try {
         co_await m_api.fetchDevices();
     } catch (const std::exception &e) {

@@ -2,12 +2,12 @@
 
 #include "api/devices_api.h"
 
+#include "core/utils/observable_controller.h"
 #include <QCoro/QCoroTask>
-#include <QObject>
 
 // Asks the optional local back-end for its devices once at start-up. It keeps neither the list
 // nor the error: an absent or failing back-end must never stop the program.
-class DevicesController : public QObject
+class DevicesController : public ObservableController
 {
     Q_OBJECT
 
@@ -18,9 +18,6 @@ public:
 
     // Notifies, asks, notifies again. Never fails.
     QCoro::Task<> fetchDevices();
-
-signals:
-    void changed();
 
 private:
     DevicesApi m_api;

@@ -4,10 +4,10 @@
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
 #include "core/platform/gateway_lookup.h"
+#include "core/utils/date_helper.h"
+#include "core/utils/failure_text.h"
 #include "services/mobile_speed_test_service.h"
 #include "services/native_speed_test_service.h"
-#include "shared/utils/date_helper.h"
-#include "shared/utils/failure_text.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -37,30 +37,24 @@ HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao,
                                std::shared_ptr<DevicesDao> devicesDao,
                                std::shared_ptr<ScanHistoryDao> scanHistoryDao,
                                HomeControllerDependencies dependencies, QObject *parent)
-    : QObject(parent), m_statsDao(std::move(statsDao)), m_devicesDao(std::move(devicesDao)),
+    : ObservableController(parent), m_statsDao(std::move(statsDao)), m_devicesDao(std::move(devicesDao)),
       m_scanHistoryDao(std::move(scanHistoryDao)),
       m_mobileSpeedTestService(std::make_unique<MobileSpeedTestService>()),
       m_nativeSpeedTestService(std::move(dependencies.nativeSpeedTestService)),
-      m_wifiInfo(std::move(dependencies.wifiInfo)), m_commandRunner(std::move(dependencies.commandRunner)),
+      m_wifiInfo(std::move(dependencies.wifiInfo)), m_defaultGateway(std::move(dependencies.defaultGateway)),
       m_interfaceAddresses(std::move(dependencies.interfaceAddresses))
 {
     if (!m_nativeSpeedTestService)
         m_nativeSpeedTestService = std::make_unique<NativeSpeedTestService>();
     if (!m_wifiInfo)
         m_wifiInfo = createPlatformWifiInfo();
-    if (!m_commandRunner)
-        m_commandRunner = std::make_shared<ProcessCommandRunner>();
+    if (!m_defaultGateway)
+        m_defaultGateway = GatewayLookup::platformSource(std::make_shared<ProcessCommandRunner>());
     if (!m_interfaceAddresses)
         m_interfaceAddresses = systemInterfaceAddresses;
 }
 
 HomeController::~HomeController() = default;
-
-void HomeController::notify()
-{
-    if (!m_disposed)
-        emit changed();
-}
 
 QCoro::Task<> HomeController::startDeviceScan()
 {
@@ -156,7 +150,7 @@ QCoro::Task<std::optional<QString>> HomeController::_getWindowsGatewayIP()
 {
     // Never fails: a gateway that cannot be found is derived from the address instead.
     try {
-        co_return co_await GatewayLookup::defaultGateway(*m_commandRunner);
+        co_return co_await m_defaultGateway();
     } catch (...) {
     }
     co_return std::nullopt;
@@ -173,8 +167,7 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
 {
     const QPointer<HomeController> self(this);
     const QString base = localIp.left(localIp.lastIndexOf(QLatin1Char('.')));
-    // The task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
-    // expression twice.
+    // The task is named before the co_await (CONTRIBUTING.md, coroutines).
     QCoro::Task<QList<SubnetDevice>> sweep =
         m_nativeSpeedTestService->scanSubnet(base, [self](double fraction) {
             if (!self)
@@ -332,5 +325,5 @@ void HomeController::dispose()
     disconnect(m_speedSubscription);
     m_mobileSpeedTestService->dispose();
     m_nativeSpeedTestService->dispose();
-    m_disposed = true;
+    ObservableController::dispose();
 }

@@ -2,16 +2,17 @@
 
 #include "core/database/models/network_stat.h"
 #include "core/database/models/scan_history.h"
-#include "core/platform/command_runner.h"
+#include "core/models/device_model.h"
+#include "core/models/speed_status.h"
+#include "core/platform/gateway_lookup.h"
 #include "core/platform/interface_addresses.h"
 #include "core/platform/wifi_info.h"
-#include "shared/models/device_model.h"
-#include "shared/models/speed_status.h"
 
+#include "core/utils/observable_controller.h"
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
-#include <QObject>
+
 #include <QString>
 
 #include <memory>
@@ -28,7 +29,7 @@ class ScanHistoryDao;
 struct HomeControllerDependencies
 {
     std::unique_ptr<WifiInfo> wifiInfo;                             // createPlatformWifiInfo()
-    std::shared_ptr<CommandRunner> commandRunner;                   // ProcessCommandRunner
+    GatewaySource defaultGateway;                                   // GatewayLookup, ProcessCommandRunner
     InterfaceAddressSource interfaceAddresses;                      // systemInterfaceAddresses
     std::unique_ptr<NativeSpeedTestService> nativeSpeedTestService; // the build settings' endpoints
 };
@@ -37,7 +38,7 @@ struct HomeControllerDependencies
 // sweep the /24, name and store the devices, record the scan) and the speed test (follow the
 // service's status records, store the finished result). Also loads the histories the dashboard
 // shows. Observable: every change is followed by changed(). Lives on the UI thread.
-class HomeController : public QObject
+class HomeController : public ObservableController
 {
     Q_OBJECT
 
@@ -62,7 +63,7 @@ public:
     QCoro::Task<> fetchSpeedHistory();
     QCoro::Task<> fetchScanHistory();
     // Ends the subscription and the services; no notification follows.
-    void dispose();
+    void dispose() override;
 
     const std::shared_ptr<NetworkStatsDao> &statsDao() const { return m_statsDao; }
     const std::shared_ptr<DevicesDao> &devicesDao() const { return m_devicesDao; }
@@ -87,9 +88,6 @@ public:
     const QList<NetworkStat> &speedHistory() const { return m_speedHistory; }
     const QList<ScanHistory> &scanHistory() const { return m_scanHistory; }
 
-signals:
-    void changed();
-
 protected:
     QCoro::Task<> _discoverDevices(QString localIp, std::optional<QString> gatewayIp);
     QCoro::Task<std::optional<QString>> _getWindowsGatewayIP();
@@ -99,7 +97,6 @@ protected:
     QCoro::Task<> _saveSpeedTestResult(SpeedStatus status);
 
 private:
-    void notify();
     // "a.b.c.1" for a four-part address.
     static std::optional<QString> derivedGateway(const QString &localIp);
     // The first address that is IPv4, not loopback and not in 192.168.56.x.
@@ -111,7 +108,7 @@ private:
     std::unique_ptr<MobileSpeedTestService> m_mobileSpeedTestService;
     std::unique_ptr<NativeSpeedTestService> m_nativeSpeedTestService;
     std::unique_ptr<WifiInfo> m_wifiInfo;
-    std::shared_ptr<CommandRunner> m_commandRunner;
+    GatewaySource m_defaultGateway;
     InterfaceAddressSource m_interfaceAddresses;
 
     std::optional<SpeedStatus> m_speedStatus;
@@ -126,5 +123,4 @@ private:
     std::optional<QDateTime> m_lastScanTime;
     QList<NetworkStat> m_speedHistory;
     QList<ScanHistory> m_scanHistory;
-    bool m_disposed = false;
 };

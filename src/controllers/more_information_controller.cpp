@@ -7,7 +7,7 @@
 
 MoreInformationController::MoreInformationController(std::shared_ptr<NetworkInfoDataSource> source,
                                                      QObject *parent)
-    : QObject(parent), m_source(std::move(source))
+    : ObservableController(parent), m_source(std::move(source))
 {
 }
 
@@ -34,7 +34,7 @@ QCoro::Task<> MoreInformationController::loadNetworkInfo()
         m_networkData = result;
     else
         m_error = failure;
-    if (m_disposed)
+    if (isDisposed())
         co_return;
     m_isLoading = false;
     notify();
@@ -42,12 +42,6 @@ QCoro::Task<> MoreInformationController::loadNetworkInfo()
 
 void MoreInformationController::dispose()
 {
-    m_disposed = true;
+    ObservableController::dispose();
     disconnect(this, &MoreInformationController::changed, nullptr, nullptr);
-}
-
-void MoreInformationController::notify()
-{
-    if (!m_disposed)
-        emit changed();
 }

@@ -2,8 +2,9 @@
 
 #include "core/network_info/network_info_data_source.h"
 
+#include "core/utils/observable_controller.h"
 #include <QCoro/QCoroTask>
-#include <QObject>
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +12,7 @@
 
 // Runs one collection of the network details for the network information screen and holds its
 // result, a loading flag and the failure text.
-class MoreInformationController : public QObject
+class MoreInformationController : public ObservableController
 {
     Q_OBJECT
 
@@ -25,17 +26,11 @@ public:
 
     QCoro::Task<> loadNetworkInfo();
     // No notification is sent afterwards; a collection still running keeps its result quietly.
-    void dispose();
-
-signals:
-    void changed();
+    void dispose() override;
 
 private:
-    void notify();
-
     std::shared_ptr<NetworkInfoDataSource> m_source;
     std::optional<NetworkData> m_networkData;
     bool m_isLoading = false;
     std::optional<QString> m_error;
-    bool m_disposed = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/models/speed_status.h"
+#include "core/models/speed_status.h"
 
 #include <QObject>
 

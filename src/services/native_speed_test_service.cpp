@@ -1,10 +1,12 @@
 #include "services/native_speed_test_service.h"
 
 #include "build_config.h"
+#include "core/native/native_functions.h"
 #include "core/native/native_runners.h"
 #include "core/native/native_worker.h"
+#include "core/native/native_workers.h"
 #include "core/native/scan_reply_port.h"
-#include "shared/utils/failure_text.h"
+#include "core/utils/failure_text.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -13,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <exception>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -42,12 +43,14 @@ SpeedTestEndpoints SpeedTestEndpoints::fromBuildSettings()
 }
 
 NativeSpeedTestService::NativeSpeedTestService(QObject *parent)
-    : NativeSpeedTestService(SpeedTestEndpoints::fromBuildSettings(), parent)
+    : NativeSpeedTestService(SpeedTestEndpoints::fromBuildSettings(), {}, parent)
 {
 }
 
-NativeSpeedTestService::NativeSpeedTestService(SpeedTestEndpoints endpoints, QObject *parent)
-    : QObject(parent), m_endpoints(std::move(endpoints))
+NativeSpeedTestService::NativeSpeedTestService(SpeedTestEndpoints endpoints, QString libraryPath,
+                                               QObject *parent)
+    : QObject(parent), m_endpoints(std::move(endpoints)),
+      m_libraryPath(libraryPath.isEmpty() ? NativeFunctions::_searchLibraryPath() : std::move(libraryPath))
 {
 }
 
@@ -78,14 +81,13 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         m_phase = Phase::Download;
         _emitStatus(statusRunning, phaseDownload, 0, 0, 0, m_ping);
 
-        ThroughputRequest request{m_endpoints.speedTestHost, m_endpoints.speedTestPort,
-                                  m_endpoints.downloadPath, m_endpoints.connections,
-                                  m_progressCallback.address()};
+        ThroughputRequest request{m_endpoints.speedTestHost,    m_endpoints.speedTestPort,
+                                  m_endpoints.downloadPath,     m_endpoints.connections,
+                                  m_progressCallback.address(), m_libraryPath};
         m_transferInFlight = true;
-        // Each task is made before it is awaited: GCC 12 destroys a lambda written inside a co_await
-        // expression twice.
+        // Each task is named before the co_await (CONTRIBUTING.md, coroutines).
         QCoro::Task<double> downloadTest =
-            runOnWorker([request] { return _runMultithreadedDownloadTest(request); });
+            runOnWorker(m_libraryPath, [request] { return _runMultithreadedDownloadTest(request); });
         const double download = co_await downloadTest;
         if (!self)
             co_return;
@@ -104,7 +106,7 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         request.path = m_endpoints.uploadPath;
         m_transferInFlight = true;
         QCoro::Task<double> uploadTest =
-            runOnWorker([request] { return _runMultithreadedUploadTest(request); });
+            runOnWorker(m_libraryPath, [request] { return _runMultithreadedUploadTest(request); });
         const double upload = co_await uploadTest;
         if (!self)
             co_return;
@@ -146,9 +148,10 @@ void NativeSpeedTestService::_onSpeedUpdate(double rate, double fraction)
 
 QCoro::Task<double> NativeSpeedTestService::_measurePing()
 {
-    const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort};
+    const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath};
     try {
-        QCoro::Task<double> latencyTest = runOnWorker([request] { return _runMeasureLatency(request); });
+        QCoro::Task<double> latencyTest =
+            runOnWorker(m_libraryPath, [request] { return _runMeasureLatency(request); });
         const double latency = co_await latencyTest;
         // -1.0, 0 and NaN alike mean no measurement.
         co_return latency > 0 ? latency : 0.0;
@@ -180,7 +183,9 @@ QCoro::Task<QList<SubnetDevice>> NativeSpeedTestService::scanSubnet(QString base
         }
         // Listening before the worker starts: its messages can then only arrive after this.
         auto finished = qCoro(port.get(), &ScanReplyPort::finished);
-        std::thread(_runNativeScanSubnetWorker, base, port).detach();
+        NativeWorkers::start(m_libraryPath, [base, path = m_libraryPath, port] {
+            _runNativeScanSubnetWorker(base, path, port);
+        });
         const auto [ok, text] = co_await std::move(finished);
         if (!ok)
             throw std::runtime_error(text.toStdString());

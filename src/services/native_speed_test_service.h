@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/models/speed_status.h"
 #include "core/native/speed_progress_callback.h"
-#include "shared/models/speed_status.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -43,8 +43,11 @@ class NativeSpeedTestService : public QObject
     Q_OBJECT
 
 public:
+    // The build settings' endpoints and the library of this installation.
     explicit NativeSpeedTestService(QObject *parent = nullptr);
-    explicit NativeSpeedTestService(SpeedTestEndpoints endpoints, QObject *parent = nullptr);
+    // libraryPath: an absolute path; empty = the library of this installation.
+    explicit NativeSpeedTestService(SpeedTestEndpoints endpoints, QString libraryPath = {},
+                                    QObject *parent = nullptr);
     ~NativeSpeedTestService() override;
 
     // Completes when the test has ended; returns at once, publishing nothing, while one runs.
@@ -75,6 +78,7 @@ protected:
 
 private:
     SpeedTestEndpoints m_endpoints;
+    QString m_libraryPath;
     SpeedProgressCallback m_progressCallback;
     bool m_running = false;
     bool m_disposed = false;

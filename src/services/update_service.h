@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/models/app_update_info.h"
+#include "core/models/app_update_info.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "app/app_theme.h"
 #include "app/app_widget.h"
-#include "load_bootstrap_data.h"
+#include "core/bootstrap/load_bootstrap_data.h"
+#include "core/utils/failure_text.h"
 #include "modules/splash/bootstrap_error_page.h"
 #include "modules/splash/splash_page.h"
 #include "shared/styles/theme.h"
-#include "shared/utils/failure_text.h"
 
 #include <QDebug>
 #include <QStackedLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bootstrap_data.h"
+#include "core/bootstrap/bootstrap_data.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

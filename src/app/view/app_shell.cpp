@@ -1,5 +1,6 @@
 #include "app_shell.h"
 
+#include "app/platform/desktop_launcher.h"
 #include "app_routes.h"
 #include "base_page.h"
 #include "exit_dialog.h"
@@ -18,7 +19,7 @@ AppShell::AppShell(const BootstrapData &data, QWidget *parent) : AppShell(data, 
 
 AppShell::AppShell(const BootstrapData &data, QList<AppRoute> routes, QWidget *parent)
     : QWidget(parent), m_data(data), m_layout(new QHBoxLayout(this)), m_content(new QWidget(this)),
-      m_exit([] { QCoreApplication::exit(0); })
+      m_exit([] { QCoreApplication::exit(0); }), m_launcher(std::make_shared<DesktopLauncher>())
 {
     setObjectName(QStringLiteral("appShell"));
     if (!routes.isEmpty())
@@ -73,7 +74,7 @@ BasePage *AppShell::_onGenerateRoute(const QString &name)
         route = findRoute(_currentRoute);
     if (!route)
         return new BasePage(QString(), nullptr);
-    ShellView view = route->build(ViewContext{m_data});
+    ShellView view = route->build(ViewContext{m_data, *m_launcher});
     auto *page = new BasePage(view.title, view.body, view.actions);
     page->setProperty("route", route->key);
     return page;
@@ -177,4 +178,9 @@ void AppShell::_showExitDialog()
         if (leave && self && self->m_exit)
             self->m_exit();
     });
+}
+
+void AppShell::setLauncher(std::shared_ptr<Launcher> launcher)
+{
+    m_launcher = launcher ? std::move(launcher) : std::make_shared<DesktopLauncher>();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "app/bootstrap/bootstrap_data.h"
+#include "core/bootstrap/bootstrap_data.h"
 #include "shell_view.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class BasePage;
+class Launcher;
 class QHBoxLayout;
 class Sidebar;
 class SidebarDrawer;
@@ -37,6 +39,9 @@ public:
     void refresh();
     // What a confirmed exit does (tests replace it).
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
+    // What views open addresses and files with (tests replace it); the desktop's by default.
+    void setLauncher(std::shared_ptr<Launcher> launcher);
+    Launcher &launcher() const { return *m_launcher; }
 
 signals:
     void viewChanged(const QString &key);
@@ -67,4 +72,5 @@ private:
     bool m_wide = true;
     QPointer<QWidget> m_exitDialog;
     std::function<void()> m_exit;
+    std::shared_ptr<Launcher> m_launcher;
 };

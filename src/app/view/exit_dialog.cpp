@@ -1,4 +1,5 @@
 #include "exit_dialog.h"
+#include "shared/styles/semantic_colors.h"
 
 #include "core/i18n/i18n.h"
 #include "shared/styles/orvix_style.h"
@@ -49,7 +50,8 @@ QDialog *showExitDialog(QWidget *parent, std::function<void(bool)> done)
     QFont bold = OrvixStyle::text();
     bold.setBold(true);
     yes->setFont(bold);
-    yes->setStyleSheet(QStringLiteral("QPushButton { color: #D23718; }"));
+    yes->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(QColor(SemanticColors::error).name()));
     actions->addWidget(no);
     actions->addWidget(yes);
     layout->addLayout(actions);

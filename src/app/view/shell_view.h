@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/bootstrap/bootstrap_data.h"
+#include "core/bootstrap/bootstrap_data.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
+class Launcher;
 class QWidget;
 
 // What the shell needs of a view: its translated title, its body and the controls at the end of
@@ -18,10 +19,12 @@ struct ShellView
     QList<QWidget *> actions;
 };
 
-// What a view is built from: the controllers published by the frame.
+// What a view is built from: the controllers published by the frame, and the way to hand web
+// and mail addresses and files to the desktop.
 struct ViewContext
 {
     const BootstrapData &data;
+    Launcher &launcher;
 };
 
 using ViewFactory = std::function<ShellView(const ViewContext &)>;

@@ -64,7 +64,7 @@ ConnectivityController::ConnectivityController(QObject *parent)
 
 ConnectivityController::ConnectivityController(QString probeHost, std::chrono::milliseconds checkInterval,
                                                std::chrono::milliseconds lookupTimeout, QObject *parent)
-    : QObject(parent), m_probeHost(std::move(probeHost)), m_checkInterval(checkInterval),
+    : ObservableController(parent), m_probeHost(std::move(probeHost)), m_checkInterval(checkInterval),
       m_lookupTimeout(lookupTimeout)
 {
 }
@@ -92,6 +92,7 @@ void ConnectivityController::dispose()
         delete _timer;
         _timer = nullptr;
     }
+    ObservableController::dispose();
     disconnect(this, &ConnectivityController::changed, nullptr, nullptr);
 }
 
@@ -121,7 +122,7 @@ void ConnectivityController::_setChecking(bool value)
     if (m_isChecking == value)
         return;
     m_isChecking = value;
-    emit changed();
+    notify();
 }
 
 void ConnectivityController::_updateOnlineStatus(bool value)
@@ -129,5 +130,5 @@ void ConnectivityController::_updateOnlineStatus(bool value)
     if (m_isOnline == value)
         return;
     m_isOnline = value;
-    emit changed();
+    notify();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/utils/observable_controller.h"
 #include <QCoro/QCoroTask>
-#include <QObject>
+
 #include <QString>
 
 #include <chrono>
@@ -11,7 +12,7 @@ class QTimer;
 
 // Tells whether the PC can reach the internet: a name resolution of one public host every
 // period, online when it yields an address within the look-up limit.
-class ConnectivityController : public QObject
+class ConnectivityController : public ObservableController
 {
     Q_OBJECT
 
@@ -32,10 +33,7 @@ public:
     // Starts the periodic checks and runs one at once; calling it again restarts them.
     void initialize();
     // Stops the checks and drops every listener.
-    void dispose();
-
-signals:
-    void changed();
+    void dispose() override;
 
 private:
     QCoro::Task<> _checkStatus();

@@ -85,7 +85,7 @@ QCoro::Task<std::shared_ptr<AppDatabase>> AppDatabase::instance()
 QCoro::Task<std::shared_ptr<AppDatabase>> AppDatabase::open(QString path)
 {
     std::shared_ptr<AppDatabase> database(new AppDatabase(path));
-    // Named before the co_await: GCC 12 destroys a lambda temporary inside one twice.
+    // The job is named before the co_await (CONTRIBUTING.md, coroutines).
     std::function<QueryResult(SqliteConnection *&)> job = [path](SqliteConnection *&connection) {
         openFile(connection, path);
         return QueryResult();

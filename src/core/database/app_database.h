@@ -42,8 +42,7 @@ public:
     QString path() const { return m_path; }
 
     // Runs one statement with its values bound as parameters. Build the list before the co_await
-    // expression: GCC 12 rejects a braced list inside one ("array used as initializer") and destroys
-    // a lambda temporary inside one twice.
+    // (CONTRIBUTING.md, coroutines).
     QCoro::Task<QueryResult> execute(QString sql, QVariantList params = {});
 
 private:

@@ -1,7 +1,5 @@
 #include "core/native/native_functions.h"
 
-#include "build_config.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -11,18 +9,26 @@
 namespace {
 
 #ifdef Q_OS_WIN
-const QString buildTreeCandidate = QStringLiteral("build/windows/x64/native_build/Debug/netprobe.dll");
-const QString bareLibraryName = QStringLiteral("netprobe.dll");
+const QString libraryFileName = QStringLiteral("netprobe.dll");
 #else
-const QString buildTreeCandidate = QString::fromUtf8(BuildConfig::netprobeBuildTreePath);
-const QString bareLibraryName = QStringLiteral("libnetprobe.so");
+const QString libraryFileName = QStringLiteral("libnetprobe.so");
 #endif
+// Where an installation keeps its private libraries, relative to the executable's folder.
+const QString installedLibraryFolder = QStringLiteral("../lib/lanorix");
 
 } // namespace
 
-NativeFunctions::NativeFunctions() : _nativeLib(std::make_unique<QLibrary>())
+NativeFunctions::NativeFunctions() : NativeFunctions(_searchLibraryPath()) {}
+
+NativeFunctions::NativeFunctions(const QString &libraryPath) : _nativeLib(std::make_unique<QLibrary>())
 {
-    _nativeLib->setFileName(_searchLibraryPath());
+    // QLibrary would search the loader's paths (and, for a relative name, the working directory).
+    if (libraryPath.isEmpty() || QFileInfo(libraryPath).isRelative()) {
+        const QString error = QStringLiteral("not an absolute library path: \"%1\"").arg(libraryPath);
+        qDebug().noquote() << QStringLiteral("Erro ao carregar biblioteca nativa: ") + error;
+        throw NativeLibraryError(error.toStdString());
+    }
+    _nativeLib->setFileName(libraryPath);
     if (!_nativeLib->load()) {
         const QString error = _nativeLib->errorString();
         qDebug().noquote() << QStringLiteral("Erro ao carregar biblioteca nativa: ") + error;
@@ -34,21 +40,21 @@ NativeFunctions::~NativeFunctions() = default;
 
 QString NativeFunctions::_searchLibraryPath()
 {
-    if (QFileInfo::exists(buildTreeCandidate))
-        return QFileInfo(buildTreeCandidate).absoluteFilePath();
-#ifdef Q_OS_WIN
-    // The Windows loader already searches the executable's folder first.
-    return bareLibraryName;
-#else
-    // The ELF loader does not look next to the executable for a bare name; do what Windows does.
-    if (QCoreApplication::instance()) {
-        const QString besideExecutable =
-            QDir(QCoreApplication::applicationDirPath()).filePath(bareLibraryName);
-        if (QFileInfo::exists(besideExecutable))
-            return besideExecutable;
-    }
-    return bareLibraryName;
-#endif
+    if (!QCoreApplication::instance())
+        return {};
+    return _searchLibraryPathIn(QCoreApplication::applicationDirPath());
+}
+
+QString NativeFunctions::_searchLibraryPathIn(const QString &folder)
+{
+    const QDir programFolder(folder);
+    const QString beside = programFolder.absoluteFilePath(libraryFileName);
+    const QString installed = QDir::cleanPath(
+        programFolder.absoluteFilePath(installedLibraryFolder + QLatin1Char('/') + libraryFileName));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return installed;
+    // Also when neither exists: the load then fails with a message that names the expected place.
+    return beside;
 }
 
 template <typename Fn> Fn NativeFunctions::lookup(const char *name) const
@@ -94,4 +100,9 @@ QString NativeFunctions::nativeScanSubnet(const QString &base, sweep_progress_fn
     const char *result = fn(baseUtf8.constData(), callback);
     // The library owns the buffer and rewrites it with the next sweep: copy it now, never free it.
     return result ? QString::fromUtf8(result) : QString();
+}
+
+void NativeFunctions::stopAllProbes()
+{
+    lookup<void (*)()>("stop_all_probes")();
 }

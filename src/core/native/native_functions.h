@@ -22,15 +22,22 @@ public:
 class NativeFunctions
 {
 public:
-    // Loads the library; logs and throws NativeLibraryError when it cannot.
+    // Loads the library of this installation (_searchLibraryPath); logs and throws
+    // NativeLibraryError when it cannot.
     NativeFunctions();
+    // Loads the library at an absolute path (tests name their stand-ins this way).
+    explicit NativeFunctions(const QString &libraryPath);
     ~NativeFunctions();
     NativeFunctions(const NativeFunctions &) = delete;
     NativeFunctions &operator=(const NativeFunctions &) = delete;
 
-    // The path to load: our own build tree's library below the working directory when it is
-    // there, otherwise the bare library name (the executable's folder first).
+    // The library of this installation, as an absolute path: beside the executable (the build and a
+    // portable copy), or in the library folder of an installation ("../lib/lanorix"). Never a bare
+    // name or a path relative to the working directory: a program started in a downloaded folder
+    // must not run code that lies there. Without an application object there is no such path.
     static QString _searchLibraryPath();
+    // The same rule for a program whose executable lies in `programFolder`.
+    static QString _searchLibraryPathIn(const QString &programFolder);
 
     double measureLatency(const QString &host, int port);
     double performMultithreadedDownloadTest(const QString &host, int port, const QString &path, int threads,
@@ -39,6 +46,8 @@ public:
                                           transfer_progress_fn callback);
     // A copy of the library's result text, made before the next sweep can rewrite it.
     QString nativeScanSubnet(const QString &base, sweep_progress_fn callback);
+    // Asks the probes running now in this process to end soon; returns at once.
+    void stopAllProbes();
 
 private:
     // Looked up on every call: nothing is cached between calls.

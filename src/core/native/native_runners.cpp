@@ -11,29 +11,30 @@ thread_local ScanReplyPort *_scanProgressPort = nullptr;
 
 double _runMeasureLatency(const LatencyRequest &request)
 {
-    NativeFunctions native;
+    NativeFunctions native(request.libraryPath);
     return native.measureLatency(request.hostname, request.port);
 }
 
 double _runMultithreadedDownloadTest(const ThroughputRequest &request)
 {
-    NativeFunctions native;
+    NativeFunctions native(request.libraryPath);
     return native.performMultithreadedDownloadTest(request.hostname, request.port, request.path,
                                                    request.threads, request.callbackAddr);
 }
 
 double _runMultithreadedUploadTest(const ThroughputRequest &request)
 {
-    NativeFunctions native;
+    NativeFunctions native(request.libraryPath);
     return native.performMultithreadedUploadTest(request.hostname, request.port, request.path,
                                                  request.threads, request.callbackAddr);
 }
 
-void _runNativeScanSubnetWorker(const QString &base, std::shared_ptr<ScanReplyPort> replyPort)
+void _runNativeScanSubnetWorker(const QString &base, const QString &libraryPath,
+                                std::shared_ptr<ScanReplyPort> replyPort)
 {
     _scanProgressPort = replyPort.get();
     try {
-        NativeFunctions native;
+        NativeFunctions native(libraryPath);
         const QString text = native.nativeScanSubnet(base, &_onScanProgress);
         replyPort->sendResult(text);
     } catch (const std::exception &e) {

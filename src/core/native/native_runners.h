@@ -13,6 +13,7 @@ struct LatencyRequest
 {
     QString hostname;
     int port = 0;
+    QString libraryPath; // absolute; see NativeFunctions::_searchLibraryPath
 };
 
 struct ThroughputRequest
@@ -22,6 +23,7 @@ struct ThroughputRequest
     QString path;
     int threads = 0;
     transfer_progress_fn callbackAddr = nullptr;
+    QString libraryPath;
 };
 
 // Each runner performs one native call and runs on a worker thread of its own; a failure to load
@@ -31,7 +33,8 @@ double _runMultithreadedDownloadTest(const ThroughputRequest &request);
 double _runMultithreadedUploadTest(const ThroughputRequest &request);
 
 // Sends progress and then the result text, or a failure, on the reply port; never throws.
-void _runNativeScanSubnetWorker(const QString &base, std::shared_ptr<ScanReplyPort> replyPort);
+void _runNativeScanSubnetWorker(const QString &base, const QString &libraryPath,
+                                std::shared_ptr<ScanReplyPort> replyPort);
 
 // The sweep's progress callback: may only be called on a sweep worker's thread.
 void _onScanProgress(double first, double second);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/native/native_workers.h"
+
 #include <QCoroTask>
 #include <QObject>
+#include <QString>
 
 #include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -31,27 +33,35 @@ template <typename Fn> class WorkerAwaitable
 public:
     using Result = std::invoke_result_t<Fn>;
 
-    explicit WorkerAwaitable(Fn fn) : m_fn(std::move(fn)), m_outcome(std::make_shared<Outcome<Result>>()) {}
+    WorkerAwaitable(QString libraryPath, Fn fn)
+        : m_libraryPath(std::move(libraryPath)), m_fn(std::move(fn)),
+          m_outcome(std::make_shared<Outcome<Result>>())
+    {
+    }
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> caller)
     {
-        // Belongs to the caller's thread; the last owner may be the worker, hence deleteLater.
-        std::shared_ptr<QObject> context(new QObject, [](QObject *object) { object->deleteLater(); });
-        std::thread([fn = std::move(m_fn), outcome = m_outcome, context, caller]() mutable {
-            try {
-                if constexpr (std::is_void_v<Result>)
-                    fn();
-                else
-                    outcome->value.emplace(fn());
-            } catch (...) {
-                outcome->error = std::current_exception();
-            }
-            QObject *target = context.get();
-            QMetaObject::invokeMethod(
-                target, [context = std::move(context), caller] { caller.resume(); }, Qt::QueuedConnection);
-        }).detach();
+        // Receives the resumption on the caller's thread. A child of the application there, so an
+        // exit that drops the message unread still frees it, and nothing here touches Qt's queues
+        // while the application is taking them down.
+        QObject *context = new QObject(NativeWorkers::messageParent());
+        NativeWorkers::start(m_libraryPath,
+                             [fn = std::move(m_fn), outcome = m_outcome, context, caller]() mutable {
+                                 try {
+                                     if constexpr (std::is_void_v<Result>)
+                                         fn();
+                                     else
+                                         outcome->value.emplace(fn());
+                                 } catch (...) {
+                                     outcome->error = std::current_exception();
+                                 }
+                                 NativeWorkers::post(context, [context, caller] {
+                                     context->deleteLater();
+                                     caller.resume();
+                                 });
+                             });
     }
 
     Result await_resume()
@@ -63,18 +73,21 @@ public:
     }
 
 private:
+    QString m_libraryPath;
     Fn m_fn;
     std::shared_ptr<Outcome<Result>> m_outcome;
 };
 
 } // namespace native_worker_detail
 
-// Runs one blocking native call on a fresh thread of its own and lets the caller await its result
-// on the caller's event loop. A throw on the worker is rethrown to the awaiting caller. Dedicated
-// threads, not a pool: a 15 s transfer must never wait behind a sweep for a free pool thread.
-template <typename Fn> auto runOnWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
+// Runs one blocking native call of the library at `libraryPath` on a fresh thread of its own (see
+// NativeWorkers) and lets the caller await its result on the caller's event loop. A throw on the
+// worker is rethrown to the awaiting caller. Dedicated threads, not a pool: a 15 s transfer must
+// never wait behind a sweep for a free pool thread.
+template <typename Fn> auto runOnWorker(QString libraryPath, Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
 {
-    // Named, not a temporary of the co_await expression: GCC 12 destroys such a closure twice.
-    native_worker_detail::WorkerAwaitable<Fn> worker(std::move(fn));
+    // The awaitable is named before the co_await (CONTRIBUTING.md, coroutines).
+    native_worker_detail::WorkerAwaitable<Fn> worker(std::move(libraryPath), std::move(fn));
+
     co_return co_await worker;
 }

@@ -1,5 +1,7 @@
 #include "core/native/speed_progress_callback.h"
 
+#include "core/native/native_workers.h"
+
 #include <QObject>
 
 #include <array>
@@ -41,9 +43,7 @@ template <int Slot> void trampoline(double rate, double fraction, double, double
     QObject *target = relay.load(std::memory_order_acquire);
     if (generation == 0 || !target)
         return;
-    QMetaObject::invokeMethod(
-        target, [generation, rate, fraction] { deliver(Slot, generation, rate, fraction); },
-        Qt::QueuedConnection);
+    NativeWorkers::post(target, [generation, rate, fraction] { deliver(Slot, generation, rate, fraction); });
 }
 
 template <std::size_t... I>

@@ -53,7 +53,7 @@ bool isInterfaceName(const QString &text)
     return name.match(text).hasMatch() && !text.startsWith(QLatin1Char('-'));
 }
 
-// The fixed command lines, built outside the coroutines (GCC 12 mis-compiles literal lists inside one).
+// The fixed command lines, built outside the coroutines (CONTRIBUTING.md, coroutines).
 struct CommandLine
 {
     QString program;

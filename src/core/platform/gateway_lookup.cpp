@@ -85,3 +85,10 @@ std::optional<QString> GatewayLookup::parseKernelRouteTable(const QString &table
     }
     return best;
 }
+
+GatewaySource GatewayLookup::platformSource(std::shared_ptr<CommandRunner> runner)
+{
+    return [runner = std::move(runner)]() -> QCoro::Task<std::optional<QString>> {
+        return defaultGateway(*runner);
+    };
+}

@@ -32,8 +32,9 @@ AppSettingsController::AppSettingsController(std::shared_ptr<PreferencesService>
                                              std::shared_ptr<NetworkStatsDao> networkStats,
                                              std::shared_ptr<ScanHistoryDao> scanHistory,
                                              std::shared_ptr<DevicesDao> devices, QObject *parent)
-    : QObject(parent), m_preferences(std::move(preferences)), m_networkStats(std::move(networkStats)),
-      m_scanHistory(std::move(scanHistory)), m_devices(std::move(devices))
+    : ObservableController(parent), m_preferences(std::move(preferences)),
+      m_networkStats(std::move(networkStats)), m_scanHistory(std::move(scanHistory)),
+      m_devices(std::move(devices))
 {
 }
 
@@ -47,7 +48,7 @@ QCoro::Task<void> AppSettingsController::load()
     const std::optional<QString> code = co_await m_preferences->getLocale();
     if (code)
         m_locale = Language{*code, QString()};
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> AppSettingsController::updateDarkModeToggle(bool value)
@@ -56,7 +57,7 @@ QCoro::Task<void> AppSettingsController::updateDarkModeToggle(bool value)
         co_return;
     m_darkMode = value;
     co_await m_preferences->setDarkModeToggle(value);
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> AppSettingsController::updateAutomaticUpdatesToggle(bool value)
@@ -65,28 +66,28 @@ QCoro::Task<void> AppSettingsController::updateAutomaticUpdatesToggle(bool value
         co_return;
     m_automaticUpdates = value;
     co_await m_preferences->setAutomaticUpdates(value);
-    emit changed();
+    notify();
 }
 
 void AppSettingsController::updateLocale(const Language &locale)
 {
     m_locale = locale;
     saveLocaleInBackground(m_preferences, LocaleManager::canonicalLanguageCode(locale.languageCode));
-    emit changed();
+    notify();
 }
 
 void AppSettingsController::clearLocale()
 {
     m_locale.reset();
     saveLocaleInBackground(m_preferences, std::nullopt);
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> AppSettingsController::completeOnboarding()
 {
     m_hasViewedOnboarding = true;
     co_await m_preferences->setHasViewedOnboarding();
-    emit changed();
+    notify();
 }
 
 QString AppSettingsController::pingText(double ping)
@@ -134,13 +135,13 @@ QCoro::Task<QList<QVariantMap>> AppSettingsController::getScanHistoryRecords()
 QCoro::Task<void> AppSettingsController::deleteHistoryRecord(qint64 id)
 {
     co_await m_networkStats->deleteStat(id);
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> AppSettingsController::deleteScanHistoryRecord(qint64 id)
 {
     co_await m_scanHistory->deleteScan(id);
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> AppSettingsController::resetApplication()
@@ -155,5 +156,5 @@ QCoro::Task<void> AppSettingsController::resetApplication()
     co_await m_preferences->setDarkModeToggle(false);
     co_await m_preferences->setAutomaticUpdates(true);
     co_await m_preferences->clearHasViewedOnboarding();
-    emit changed();
+    notify();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/i18n/locale_manager.h"
+#include "core/utils/observable_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QObject>
 #include <QVariantMap>
 
 #include <memory>
@@ -20,7 +20,7 @@ class ScanHistoryDao;
 // dashboard, and the reset of the application. Emits changed() after its fields change.
 // Nothing here catches: a failed write reaches the caller (for a toggle, the new value then stays in
 // memory without a notification).
-class AppSettingsController : public QObject
+class AppSettingsController : public ObservableController
 {
     Q_OBJECT
 
@@ -64,9 +64,6 @@ public:
     // The texts of a speed-test map.
     static QString pingText(double ping);
     static QString speedText(double speed);
-
-signals:
-    void changed();
 
 private:
     std::shared_ptr<PreferencesService> m_preferences;

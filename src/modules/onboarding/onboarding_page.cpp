@@ -1,4 +1,5 @@
 #include "onboarding_page.h"
+#include "shared/styles/semantic_colors.h"
 
 #include "core/i18n/i18n.h"
 #include "core/settings/app_settings_controller.h"
@@ -70,11 +71,15 @@ OnboardingPage::OnboardingPage(AppSettingsController *settings, QWidget *parent)
     m_next->setObjectName(QStringLiteral("onboardingNext"));
     m_next->setFont(OrvixStyle::font(16, 700));
     m_next->setCursor(Qt::PointingHandCursor);
-    m_next->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #4D2FED; color: white; border-radius: 10px; padding: 12px 32px; }"
-        "QPushButton:hover { background: #5E43F0; }"
-        "QPushButton:pressed { background: #3F22D6; }"
-        "QPushButton:focus { border: 2px solid #A99BF7; }"));
+    const QColor brand(SemanticColors::brand);
+    m_next->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border-radius: 10px; padding: 12px 32px; }"
+            "QPushButton:hover { background: %2; }"
+            "QPushButton:pressed { background: %3; }"
+            "QPushButton:focus { border: 2px solid %4; }")
+            .arg(brand.name(), brand.lighter(110).name(), brand.darker(115).name(),
+                 brand.lighter(160).name()));
     buttons->addWidget(m_next);
     layout->addLayout(buttons);
 
@@ -112,7 +117,7 @@ QWidget *OnboardingPage::buildSlide(const Slide &slide)
         picture->setFixedSize(200, 200);
     } else {
         const AppIcon icon = slide.icon == QLatin1String("wifi") ? AppIcon::WifiFind : AppIcon::Speed;
-        picture->setPixmap(AppIcons::pixmap(icon, QColor(0xFF4D2FED), 150, dpr));
+        picture->setPixmap(AppIcons::pixmap(icon, QColor(SemanticColors::brand), 150, dpr));
         picture->setFixedSize(150, 150);
     }
     column->addWidget(picture, 0, Qt::AlignHCenter);

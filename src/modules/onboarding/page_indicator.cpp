@@ -1,4 +1,5 @@
 #include "page_indicator.h"
+#include "shared/styles/semantic_colors.h"
 
 #include <QPainter>
 #include <cmath>
@@ -8,7 +9,7 @@ constexpr qreal kShort = 8;
 constexpr qreal kLong = 24;
 constexpr qreal kHeight = 8;
 constexpr qreal kMargin = 5;
-const QColor kActive(0xFF4D2FED);
+const QColor kActive(SemanticColors::brand);
 const QColor kIdle(0xFFD4D4D8);
 
 QColor mix(const QColor &a, const QColor &b, qreal t)

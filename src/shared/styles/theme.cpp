@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "semantic_colors.h"
+
 #include "orvix_style.h"
 
 #include <QApplication>
@@ -10,7 +12,7 @@ namespace {
 
 ColorScheme &currentScheme()
 {
-    static ColorScheme scheme = ColorScheme::fromSeed(QColor(0xFF2F8BED), Brightness::Light);
+    static ColorScheme scheme = ColorScheme::fromSeed(QColor(SemanticColors::upload), Brightness::Light);
     return scheme;
 }
 

@@ -1,4 +1,5 @@
 #include "app_alert_dialog.h"
+#include "shared/styles/semantic_colors.h"
 
 #include "core/i18n/i18n.h"
 #include "elided_label.h"
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, const QString &message)
-    : NoticeOverlay(window, QColor(0xFFD23718)), m_errorDetails(errorDetails)
+    : NoticeOverlay(window, QColor(SemanticColors::error)), m_errorDetails(errorDetails)
 {
     setObjectName(QStringLiteral("appAlertDialog"));
     QVBoxLayout *layout = panelLayout();

@@ -2,10 +2,10 @@
 
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/theme.h"
+#include "shared/widgets/orvix_decoration.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -90,7 +90,5 @@ void AppCardShell::paintEvent(QPaintEvent *)
         p.setBrush(c);
         p.drawRoundedRect(card.translated(m_style.shadowOffset).adjusted(-i, -i, i, i), r + i, r + i);
     }
-    p.setBrush(m_style.backgroundColor);
-    p.setPen(QPen(m_style.borderColor, 1));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+    BoxDecoration{m_style.backgroundColor, m_style.borderColor, 1, r}.paint(p, card);
 }

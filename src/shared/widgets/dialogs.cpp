@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "window_overlay.h"
+
 #include "app_alert_dialog.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/theme.h"
@@ -28,29 +30,6 @@ QWidget *windowOf(QWidget *context)
 {
     return context ? context->window() : nullptr;
 }
-
-// The dimmed barrier behind a modal dialog: it follows the window's size until the dialog ends.
-class DimOverlay : public QWidget
-{
-public:
-    explicit DimOverlay(QWidget *window) : QWidget(window)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(window->rect());
-        window->installEventFilter(this);
-        show();
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 82)); }
-};
 
 } // namespace
 
@@ -124,7 +103,12 @@ QDialog *showCustomDialog(QWidget *context, const QString &title, QWidget *conte
     layout->addLayout(actions);
 
     if (window) {
-        QPointer<DimOverlay> dim = new DimOverlay(window);
+        // The dimmed window behind the dialog, until the dialog ends; the dialog itself is modal.
+        QPointer<WindowOverlay> dim = new WindowOverlay(window);
+        dim->setDim(QColor(0, 0, 0, 82));
+        dim->setClickThrough(true);
+        dim->show();
+        dim->raise();
         QObject::connect(dialog, &QDialog::finished, window, [dim] { delete dim.data(); });
         QObject::connect(dialog, &QObject::destroyed, window, [dim] { delete dim.data(); });
     }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "shared/styles/app_icons.h"
-#include "shared/widgets/focus_ring.h"
+#include "shared/widgets/button_base.h"
 
-#include <QAbstractButton>
 #include <optional>
 
 // A round, borderless button showing one glyph of the icon font; keyboard focus shows a ring.
-class IconButton : public QAbstractButton
+// Its accessible name is its tooltip: set one.
+class IconButton : public ButtonBase
 {
     Q_OBJECT
 public:
@@ -21,16 +21,11 @@ public:
     QSize sizeHint() const override { return {m_box, m_box}; }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     AppIcon m_icon;
     int m_glyph;
     int m_box;
     std::optional<QColor> m_color;
-    bool m_hover = false;
-    FocusRing m_focusRing;
 };

@@ -1,4 +1,5 @@
 #include "network_status_indicator.h"
+#include "shared/styles/semantic_colors.h"
 
 #include "core/connectivity/connectivity_controller.h"
 #include "core/i18n/i18n.h"
@@ -50,7 +51,7 @@ void NetworkStatusIndicator::refresh()
         m_dot = grey(0.5);
         key = QStringLiteral("checkingConnection");
     } else if (*online) {
-        m_dot = QColor(0xFF00865B);
+        m_dot = QColor(SemanticColors::success);
         key = QStringLiteral("activeNetwork");
     } else {
         m_dot = grey(0.4);

@@ -2,14 +2,10 @@
 
 #include "rounded_panel.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 NoticeOverlay::NoticeOverlay(QWidget *window, const QColor &fill)
-    : QWidget(window), m_window(window), m_panel(new RoundedPanel(fill, 14, this)),
-      m_layout(new QVBoxLayout(m_panel))
+    : WindowOverlay(window), m_panel(new RoundedPanel(fill, 14, this)), m_layout(new QVBoxLayout(m_panel))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -22,8 +18,9 @@ NoticeOverlay::NoticeOverlay(QWidget *window, const QColor &fill)
     pal.setColor(QPalette::Text, Qt::white);
     pal.setColor(QPalette::ButtonText, Qt::white);
     m_panel->setPalette(pal);
-    if (window)
-        window->installEventFilter(this);
+    setContent(m_panel);
+    setDismissible(true);
+    connect(this, &WindowOverlay::dismissRequested, this, &NoticeOverlay::_closeDialog);
 }
 
 void NoticeOverlay::present()
@@ -36,10 +33,11 @@ void NoticeOverlay::present()
 
 void NoticeOverlay::relayout()
 {
-    if (!m_window)
+    QWidget *window = coveredWindow();
+    if (!window)
         return;
-    setGeometry(m_window->rect());
-    const int width = std::min(kPanelWidth, std::max(0, m_window->width() - 2 * kMargin));
+    setGeometry(window->rect());
+    const int width = std::min(kPanelWidth, std::max(0, window->width() - 2 * kMargin));
     m_panel->setFixedWidth(width);
     m_layout->activate();
     const int height = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width)
@@ -54,33 +52,9 @@ void NoticeOverlay::_closeDialog()
         return;
     m_closing = true;
     aboutToClose();
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (QWidget *window = coveredWindow())
+        window->removeEventFilter(this);
     hide();
     emit closed();
     deleteLater();
-}
-
-bool NoticeOverlay::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize)
-        relayout();
-    return QWidget::eventFilter(watched, event);
-}
-
-void NoticeOverlay::mousePressEvent(QMouseEvent *event)
-{
-    // The barrier: a click outside the panel dismisses the notice; the screen behind gets nothing.
-    if (!m_panel->geometry().contains(event->position().toPoint()))
-        _closeDialog();
-    event->accept();
-}
-
-void NoticeOverlay::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        _closeDialog();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

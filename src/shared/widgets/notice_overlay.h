@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "shared/widgets/window_overlay.h"
 
 class RoundedPanel;
 class QVBoxLayout;
 
 // The frame of the bottom-right notices: a transparent barrier over the whole window, which takes
-// the clicks meant for the screen behind and closes the notice when clicked, and the coloured
-// panel in the corner. Subclasses fill the panel.
-class NoticeOverlay : public QWidget
+// the clicks meant for the screen behind and closes the notice when clicked or on Escape, and the
+// coloured panel in the corner. Subclasses fill the panel.
+class NoticeOverlay : public WindowOverlay
 {
     Q_OBJECT
 public:
@@ -32,13 +31,9 @@ protected:
     void _closeDialog();
     virtual void aboutToClose() {}
     void relayout();
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void coverChanged() override { relayout(); }
 
 private:
-    QPointer<QWidget> m_window;
     RoundedPanel *m_panel;
     QVBoxLayout *m_layout;
     bool m_closing = false;

@@ -5,13 +5,11 @@
 #include <QPainter>
 
 OrvixButton::OrvixButton(const QString &label, int width, std::optional<QColor> color, QWidget *parent)
-    : QAbstractButton(parent), m_color(color.value_or(QColor(kDefaultColor))), m_width(width)
+    : ButtonBase(parent), m_color(color.value_or(QColor(kDefaultColor))), m_width(width)
 {
     setText(label);
     setObjectName(label);
     setFont(OrvixStyle::subtitle1());
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(width, kHeight);
 }
 
@@ -29,12 +27,12 @@ void OrvixButton::paintEvent(QPaintEvent *)
         fill.setAlphaF(0.5f);
     else if (isDown())
         fill = fill.darker(115);
-    else if (underMouse())
+    else if (isHovered())
         fill = fill.lighter(108);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()), 5, 5);
-    if (m_focusRing.visible(hasFocus())) {
+    if (showsFocusRing()) {
         p.setPen(QPen(QColor(255, 255, 255, 200), 1.5, Qt::SolidLine));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
@@ -42,10 +40,4 @@ void OrvixButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void OrvixButton::focusInEvent(QFocusEvent *event)
-{
-    m_focusRing.track(event);
-    QAbstractButton::focusInEvent(event);
 }

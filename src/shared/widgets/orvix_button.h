@@ -1,16 +1,17 @@
 #pragma once
 
-#include "shared/widgets/focus_ring.h"
+#include "shared/styles/semantic_colors.h"
+#include "shared/widgets/button_base.h"
 #include <QAbstractButton>
 #include <optional>
 
-// The flat 35 px button: a rounded box in `color` (default 0xFF2F8BED) with a white label. It is
+// The flat 35 px button: a rounded box in `color` (default: the upload blue) with a white label. It is
 // found in the widget tree by its label (its object name).
-class OrvixButton : public QAbstractButton
+class OrvixButton : public ButtonBase
 {
     Q_OBJECT
 public:
-    static constexpr QRgb kDefaultColor = 0xFF2F8BED;
+    static constexpr QRgb kDefaultColor = SemanticColors::upload;
     static constexpr int kHeight = 35;
 
     OrvixButton(const QString &label, int width, std::optional<QColor> color = std::nullopt,
@@ -20,11 +21,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_color;
     int m_width;
-    FocusRing m_focusRing;
 };

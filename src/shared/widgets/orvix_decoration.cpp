@@ -6,9 +6,11 @@ void BoxDecoration::paint(QPainter &painter, const QRectF &rect) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(border, borderWidth));
+    const bool bordered = border.alpha() > 0 && borderWidth > 0;
+    painter.setPen(bordered ? QPen(border, borderWidth) : QPen(Qt::NoPen));
     painter.setBrush(background);
-    const qreal inset = borderWidth / 2;
+    // The border's centre line lies inside the rectangle, so the whole border shows.
+    const qreal inset = bordered ? borderWidth / 2 : 0;
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
     painter.restore();
 }

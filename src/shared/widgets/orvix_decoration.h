@@ -6,7 +6,8 @@
 
 class QPainter;
 
-// A box decoration: fill, 1 px border, rounded corners.
+// A box decoration: fill, border (none when transparent), rounded corners. Every rounded card,
+// panel and box of the kit is painted by paint().
 struct BoxDecoration
 {
     QColor background;

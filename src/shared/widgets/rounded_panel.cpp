@@ -1,7 +1,8 @@
 #include "rounded_panel.h"
 
+#include "orvix_decoration.h"
+
 #include <QPainter>
-#include <QPainterPath>
 
 RoundedPanel::RoundedPanel(const QColor &fill, qreal radius, QWidget *parent)
     : QWidget(parent), m_fill(fill), m_radius(radius)
@@ -29,10 +30,5 @@ void RoundedPanel::setRadius(qreal radius)
 void RoundedPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool bordered = m_border.alpha() > 0;
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(bordered ? QPen(m_border, 1.0) : Qt::NoPen);
-    p.setBrush(m_fill);
-    p.drawRoundedRect(bordered ? r : QRectF(rect()), m_radius, m_radius);
+    BoxDecoration{m_fill, m_border, 1, m_radius}.paint(p, QRectF(rect()));
 }

@@ -1,4 +1,5 @@
 #include "success_dialog.h"
+#include "shared/styles/semantic_colors.h"
 
 #include "core/i18n/i18n.h"
 #include "icon_button.h"
@@ -12,7 +13,7 @@
 
 SuccessDialog::SuccessDialog(QWidget *window, const QString &message, std::function<void()> action,
                              const QString &actionLabel, QTimer *autoCloseTimer)
-    : NoticeOverlay(window, QColor(0xFF00865B)), m_action(std::move(action)),
+    : NoticeOverlay(window, QColor(SemanticColors::success)), m_action(std::move(action)),
       m_timer(autoCloseTimer ? autoCloseTimer : new QTimer(this))
 {
     setObjectName(QStringLiteral("successDialog"));
@@ -39,10 +40,11 @@ SuccessDialog::SuccessDialog(QWidget *window, const QString &message, std::funct
         font.setBold(true);
         button->setFont(font);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: white; color: #00865B; border: none; border-radius: 8px;"
-            " padding: 12px 16px; min-height: 0; }"
-            "QPushButton:hover, QPushButton:focus { background: #E6F4EF; }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 8px;"
+                           " padding: 12px 16px; min-height: 0; }"
+                           "QPushButton:hover, QPushButton:focus { background: #E6F4EF; }")
+                .arg(QColor(SemanticColors::success).name()));
         connect(button, &QPushButton::clicked, this, [this] {
             // Close first: the action may open another screen or notice.
             auto action = m_action;

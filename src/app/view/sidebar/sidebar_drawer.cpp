@@ -4,15 +4,11 @@
 #include "sidebar.h"
 #include "sidebar_entry.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
 
 SidebarDrawer::SidebarDrawer(const QString &currentRoute, ConnectivityController *connectivity,
                              QWidget *parent)
-    : QWidget(parent), m_sidebar(new Sidebar(currentRoute, connectivity, this)),
+    : WindowOverlay(parent), m_sidebar(new Sidebar(currentRoute, connectivity, this)),
       m_animation(new QPropertyAnimation(this, "openness", this))
 {
     setObjectName(QStringLiteral("sidebarDrawer"));
@@ -27,7 +23,9 @@ SidebarDrawer::SidebarDrawer(const QString &currentRoute, ConnectivityController
         close();
         emit itemSelected(route);
     });
-    parent->installEventFilter(this);
+    setContent(m_sidebar);
+    setDismissible(true);
+    connect(this, &WindowOverlay::dismissRequested, this, &SidebarDrawer::close);
     hide();
 }
 
@@ -41,7 +39,7 @@ void SidebarDrawer::open()
     if (m_open)
         return;
     m_open = true;
-    place();
+    cover();
     show();
     raise();
     if (Theme::animationsEnabled()) {
@@ -78,41 +76,11 @@ void SidebarDrawer::setOpenness(qreal value)
 {
     m_openness = value;
     m_sidebar->move(int(-Sidebar::kWidth * (1.0 - value)), 0);
-    update();
+    setDim(QColor(0, 0, 0, int(138 * value)));
 }
 
-void SidebarDrawer::place()
+void SidebarDrawer::coverChanged()
 {
-    setGeometry(parentWidget()->rect());
     m_sidebar->setFixedHeight(height());
     setOpenness(m_openness);
-}
-
-bool SidebarDrawer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
-void SidebarDrawer::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_sidebar->geometry().contains(event->position().toPoint()))
-        close();
-    event->accept();
-}
-
-void SidebarDrawer::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SidebarDrawer::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, int(138 * m_openness)));
 }

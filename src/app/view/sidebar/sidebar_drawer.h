@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "shared/widgets/window_overlay.h"
 
 class ConnectivityController;
 class QPropertyAnimation;
@@ -9,7 +9,7 @@ class Sidebar;
 // The sidebar of the narrow layout: it slides in from the left over a dimmed window. Choosing an
 // entry first closes the drawer, then emits itemSelected; a click on the dimmed part or Escape
 // closes it.
-class SidebarDrawer : public QWidget
+class SidebarDrawer : public WindowOverlay
 {
     Q_OBJECT
     Q_PROPERTY(qreal openness READ openness WRITE setOpenness)
@@ -29,13 +29,7 @@ signals:
     void itemSelected(const QString &route);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void place();
+    void coverChanged() override;
 
     Sidebar *m_sidebar;
     QPropertyAnimation *m_animation;

@@ -3,7 +3,6 @@
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/theme.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -14,13 +13,11 @@ constexpr int kGap = 12;
 } // namespace
 
 SidebarEntry::SidebarEntry(const SidebarItem &item, const QString &label, QWidget *parent)
-    : QAbstractButton(parent), m_item(item)
+    : ButtonBase(parent), m_item(item)
 {
     setText(label);
     setObjectName(QStringLiteral("sidebarEntry_") + item.route);
     setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(OrvixStyle::font(14, 500));
 }
@@ -48,14 +45,14 @@ void SidebarEntry::paintEvent(QPaintEvent *)
     const ColorScheme &scheme = Theme::current();
     const QColor fg = m_selected ? scheme.primary : palette().color(QPalette::WindowText);
     const QRectF box = QRectF(rect()).adjusted(8, 0, -8, 0);
-    if (m_selected || m_hover || isDown()) {
+    if (m_selected || isHovered() || isDown()) {
         QColor tint = m_selected ? scheme.primary : scheme.onSurface;
         tint.setAlphaF(m_selected ? 0.12f : (isDown() ? 0.12f : 0.06f));
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(box, 10, 10);
     }
-    if (m_focusRing.visible(hasFocus())) {
+    if (showsFocusRing()) {
         p.setPen(QPen(scheme.primary, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
@@ -68,33 +65,4 @@ void SidebarEntry::paintEvent(QPaintEvent *)
     const int textX = x + kIconSize + kGap;
     const QString label = fontMetrics().elidedText(text(), Qt::ElideRight, width() - textX - kPadH);
     p.drawText(QRect(textX, 0, width() - textX - kPadH, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-}
-
-void SidebarEntry::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void SidebarEntry::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void SidebarEntry::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void SidebarEntry::focusInEvent(QFocusEvent *event)
-{
-    m_focusRing.track(event);
-    QAbstractButton::focusInEvent(event);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "shared/widgets/focus_ring.h"
+#include "shared/widgets/button_base.h"
 #include "sidebar_item.h"
-
-#include <QAbstractButton>
 
 // One clickable row of the sidebar: icon, 12 px gap, label. The selected row is drawn in the
 // primary colour at weight 600 on a light tint of it.
-class SidebarEntry : public QAbstractButton
+class SidebarEntry : public ButtonBase
 {
     Q_OBJECT
 public:
@@ -20,15 +18,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     SidebarItem m_item;
     bool m_selected = false;
-    bool m_hover = false;
-    FocusRing m_focusRing;
 };

@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/row_statements.h"
-#include "shared/utils/date_helper.h"
+#include "core/utils/date_helper.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,19 @@
+#include "core/utils/failure_text.h"
+
+QString failureText(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+QString currentFailureText()
+{
+    return failureText(std::current_exception());
+}

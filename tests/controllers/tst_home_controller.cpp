@@ -1,0 +1,274 @@
+// The home controller's choices that need no network: which address it sweeps (or that it sweeps
+// nothing), what it stores, how failures end a scan, and the histories it keeps. Sweeps are
+// recorded, never run; the speed test runs only without a library.
+#include "measurement_test_basics.h"
+#include "measurement_test_support.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(QList<InterfaceAddress>)
+
+namespace {
+
+class FailingDevicesDao : public DevicesDao
+{
+public:
+    using DevicesDao::DevicesDao;
+    QCoro::Task<qint64> insertOrUpdate(QVariantMap) override
+    {
+        throw std::runtime_error("disk full");
+        co_return 0;
+    }
+};
+
+} // namespace
+
+class TstHomeController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() { m_stores = std::make_unique<TestStores>(); }
+
+    void cleanup() { m_stores.reset(); }
+
+    void addressChoice_data()
+    {
+        QTest::addColumn<std::optional<QString>>("wifiIp");
+        QTest::addColumn<std::optional<QString>>("wifiGateway");
+        QTest::addColumn<QList<InterfaceAddress>>("interfaces");
+        QTest::addColumn<QStringList>("bases");
+        QTest::addColumn<QString>("gateway");
+
+        const QList<InterfaceAddress> onlyLocal{{QStringLiteral("127.0.0.1"), true, true},
+                                                {QStringLiteral("::1"), false, true},
+                                                {QStringLiteral("192.168.56.1"), true, false},
+                                                {QStringLiteral("fe80::1"), false, false}};
+        QTest::newRow("loopback and host-only network: no sweep")
+            << std::optional<QString>() << std::optional<QString>() << onlyLocal << QStringList()
+            << QString();
+        QTest::newRow("cable: first usable address")
+            << std::optional<QString>() << std::optional<QString>()
+            << (onlyLocal + QList<InterfaceAddress>{{QStringLiteral("10.20.30.40"), true, false},
+                                                    {QStringLiteral("10.99.0.5"), true, false}})
+            << QStringList{QStringLiteral("10.20.30")} << QString();
+        QTest::newRow("wifi with its gateway")
+            << std::optional<QString>(QStringLiteral("192.168.1.37"))
+            << std::optional<QString>(QStringLiteral("192.168.1.254")) << onlyLocal
+            << QStringList{QStringLiteral("192.168.1")} << QStringLiteral("192.168.1.254");
+    }
+
+    // The sweep is recorded, never run: these addresses are not ours to probe.
+    void addressChoice()
+    {
+        QFETCH(std::optional<QString>, wifiIp);
+        QFETCH(std::optional<QString>, wifiGateway);
+        QFETCH(QList<InterfaceAddress>, interfaces);
+        QFETCH(QStringList, bases);
+        QFETCH(QString, gateway);
+
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = wifiIp;
+        wifi->gateway = wifiGateway;
+        RecordingScanService *service = nullptr;
+        HomeController controller = makeController(std::move(wifi), interfaces, &service);
+
+        awaitTask(controller.startDeviceScan());
+        QCOMPARE(service->bases, bases);
+        QVERIFY(!controller.isScanning());
+        QVERIFY(controller.devices().isEmpty());
+        QCOMPARE(controller.localIp().has_value(), !bases.isEmpty());
+        if (!gateway.isEmpty())
+            QCOMPARE(controller.gatewayIp().value_or(QString()), gateway);
+        QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
+        QVERIFY(!awaitTask(m_stores->devices->getLastScanTime()));
+    }
+
+    void wifiGatewayOfZerosIsIgnored()
+    {
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        wifi->gateway = QStringLiteral("0.0.0.0");
+        RecordingScanService *service = nullptr;
+        HomeController controller = makeController(std::move(wifi), {}, &service);
+        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")},
+                           {QStringLiteral("192.168.7.37"), QStringLiteral("AA:BB:CC:00:00:25")}};
+        awaitTask(controller.startDeviceScan());
+        // The platform knows no gateway either: it is derived from the address.
+        QCOMPARE(controller.gatewayIp().value_or(QString()), QStringLiteral("192.168.7.1"));
+    }
+
+    void scanStoresDevicesAndOneScanRow()
+    {
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        wifi->gateway = QStringLiteral("192.168.7.1");
+        RecordingScanService *service = nullptr;
+        HomeController controller = makeController(std::move(wifi), {}, &service);
+        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")},
+                           {QStringLiteral("192.168.7.20"), QString()},
+                           {QStringLiteral("192.168.7.37"), QStringLiteral("AA:BB:CC:00:00:25")}};
+        QList<double> progress;
+        connect(&controller, &HomeController::changed, this, [&] {
+            if (progress.isEmpty() || progress.last() != controller.scanProgress())
+                progress << controller.scanProgress();
+        });
+
+        awaitTask(controller.startDeviceScan());
+        QCOMPARE(progress, (QList<double>{0, 65 / 255.0, 129 / 255.0, 193 / 255.0, 1.0}));
+        const QList<DeviceModel> devices = controller.devices();
+        QCOMPARE(devices.size(), 3);
+        QCOMPARE(devices[0].name, QStringLiteral("Roteador"));
+        QCOMPARE(devices[1].name, QString()); // another device
+        QCOMPARE(devices[2].name, QString()); // the PC itself
+        QCOMPARE(devices[1].mac, QString());
+
+        const QueryResult rows = awaitTask(m_stores->db->execute(QStringLiteral(
+            "SELECT ip_address, mac_address, hostname, manufacturer FROM devices ORDER BY id")));
+        QCOMPARE(rows.rows.size(), 3);
+        QCOMPARE(rows.rows[0].value(QStringLiteral("hostname")).toString(), QStringLiteral("Roteador"));
+        QCOMPARE(rows.rows[0].value(QStringLiteral("mac_address")).toString(),
+                 QStringLiteral("AA:BB:CC:00:00:01"));
+        QCOMPARE(rows.rows[2].value(QStringLiteral("manufacturer")).toString(), QString());
+        const QList<ScanHistory> scans = awaitTask(m_stores->scans->getAll());
+        QCOMPARE(scans.size(), 1);
+        QCOMPARE(scans[0].ips, QStringLiteral("192.168.7.1,192.168.7.20,192.168.7.37"));
+        // The histories reload in the background after the scan.
+        QTRY_COMPARE(controller.scanHistory().size(), 1);
+        QTRY_VERIFY(controller.lastScanTime().has_value());
+    }
+
+    void scanThatFindsNothingWritesNoScanRow()
+    {
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        RecordingScanService *service = nullptr;
+        HomeController controller = makeController(std::move(wifi), {}, &service);
+        awaitTask(controller.startDeviceScan());
+        QCOMPARE(service->bases.size(), 1);
+        QCOMPARE(controller.scanProgress(), 1.0);
+        QVERIFY(controller.devices().isEmpty());
+        QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
+    }
+
+    void failureWhileStoringReachesTheCallerAfterTheFlagIsCleared_data()
+    {
+        QTest::addColumn<bool>("wifiFails");
+        QTest::newRow("wifi component") << true;
+        QTest::newRow("storing a device") << false;
+    }
+
+    void failureWhileStoringReachesTheCallerAfterTheFlagIsCleared()
+    {
+        QFETCH(bool, wifiFails);
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        wifi->gateway = QStringLiteral("192.168.7.1");
+        wifi->fail = wifiFails;
+        auto service = std::make_unique<RecordingScanService>(unusedEndpoints(), missingNetprobeLibrary);
+        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")}};
+        HomeController controller = m_stores->controller(
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service),
+            std::make_shared<FailingDevicesDao>(m_stores->db));
+        QSignalSpy changed(&controller, &HomeController::changed);
+
+        bool reachedCaller = false;
+        try {
+            awaitTask(controller.startDeviceScan());
+        } catch (const std::exception &e) {
+            reachedCaller = true;
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     wifiFails ? QStringLiteral("wifi component failed") : QStringLiteral("disk full"));
+        }
+        QVERIFY(reachedCaller);
+        QVERIFY(!controller.isScanning());
+        QVERIFY(changed.count() >= 2); // start and end at least
+        QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
+    }
+
+    void speedTestWithoutTheLibraryEndsInErrorAndStoresNothing()
+    {
+        HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
+        QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
+        const QRegularExpression loadError(QStringLiteral("^Erro ao carregar biblioteca nativa: .*netprobe"));
+        QTest::ignoreMessage(QtDebugMsg, loadError); // ping worker
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Error measuring native ping: .*netprobe")));
+        QTest::ignoreMessage(QtDebugMsg, loadError); // download worker
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Native Speed Test Error: .*netprobe")));
+
+        awaitTask(controller.startSpeedTest());
+        QCOMPARE(spy.count(), 3);
+        const auto at = [&](int i) { return spy.at(i).at(0).value<SpeedStatus>(); };
+        QCOMPARE(at(0), SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0));
+        QCOMPARE(at(1), SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, 0));
+        QCOMPARE(at(2).status, QStringLiteral("error"));
+        QVERIFY(at(2).error && at(2).error->contains(QLatin1String("netprobe")));
+        QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(at(2)));
+        QVERIFY(!controller.errorMessage()); // a failed test is a record, not a failure to start
+        QVERIFY(awaitTask(m_stores->stats->latestStats()).isEmpty());
+    }
+
+    void speedHistoryKeepsTheNewestThirtyOldestFirst()
+    {
+        for (int i = 1; i <= 32; ++i) {
+            NetworkStat stat;
+            stat.date = QStringLiteral("2025-01-01T10:%1:00.000").arg(i, 2, 10, QLatin1Char('0'));
+            stat.createdAt = stat.date;
+            stat.downloadSpeed = i;
+            awaitTask(m_stores->stats->insertStat(stat));
+        }
+        HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
+        awaitTask(controller.fetchLastActivities());
+        QCOMPARE(controller.speedHistory().size(), 30);
+        QCOMPARE(controller.speedHistory().first().downloadSpeed, 3.0);
+        QCOMPARE(controller.speedHistory().last().downloadSpeed, 32.0);
+        QVERIFY(controller.lastSpeedStat());
+        QCOMPARE(controller.lastSpeedStat()->downloadSpeed, 32.0);
+        QVERIFY(!controller.lastScanTime());
+    }
+
+    void disposeEndsNotifications()
+    {
+        HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
+        QSignalSpy changed(&controller, &HomeController::changed);
+        controller.dispose();
+        awaitTask(controller.fetchLastActivities());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(controller.nativeSpeedTestService().isDisposed());
+    }
+
+private:
+    static SpeedTestEndpoints unusedEndpoints()
+    {
+        // Never contacted: the library is missing.
+        return SpeedTestEndpoints{
+            QStringLiteral("127.0.0.1"),   9, QStringLiteral("127.0.0.1"), 9, QStringLiteral("/1GB.zip"),
+            QStringLiteral("/upload.php"), 16};
+    }
+
+    HomeController makeController(std::unique_ptr<WifiInfo> wifi, QList<InterfaceAddress> interfaces,
+                                  RecordingScanService **service)
+    {
+        auto recording = std::make_unique<RecordingScanService>(unusedEndpoints(), missingNetprobeLibrary);
+        if (service)
+            *service = recording.get();
+        return m_stores->controller(
+            std::move(wifi), [interfaces] { return interfaces; }, std::move(recording));
+    }
+
+    std::unique_ptr<TestStores> m_stores;
+};
+
+QTEST_GUILESS_MAIN(TstHomeController)
+#include "tst_home_controller.moc"

@@ -1,0 +1,105 @@
+// The start-up sequence without a display: what a failure disposes, and a retry over the database
+// that is already open.
+#include "await_task.h"
+#include "bootstrap_test_environment.h"
+#include "controllers/devices_controller.h"
+#include "controllers/home_controller.h"
+#include "core/bootstrap/load_bootstrap_data.h"
+#include "core/connectivity/connectivity_controller.h"
+#include "core/database/app_database.h"
+#include "core/settings/app_settings_controller.h"
+#include "private_home.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+struct Failure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+class TestLoadBootstrapData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void failureDisposesWhatWasBuilt_data()
+    {
+        QTest::addColumn<int>("failingStep");
+        QTest::addColumn<QStringList>("disposed");
+        QTest::newRow("settings load (step 6)") << 6 << QStringList{QStringLiteral("settings")};
+        QTest::newRow("after step 9")
+            << 10
+            << QStringList{QStringLiteral("connectivity"), QStringLiteral("devices"), QStringLiteral("home"),
+                           QStringLiteral("settings")};
+    }
+    void failureDisposesWhatWasBuilt()
+    {
+        QFETCH(int, failingStep);
+        QFETCH(QStringList, disposed);
+        QStringList destroyed;
+        QObject guard;
+        BootstrapEnvironment env = testBootstrapEnvironment();
+        env.checkpoint = [&](int step, const BootstrapData &built) {
+            if (step != failingStep)
+                return;
+            const std::pair<QObject *, QString> controllers[] = {
+                {built.settingsController.get(), QStringLiteral("settings")},
+                {built.devicesController.get(), QStringLiteral("devices")},
+                {built.homeController.get(), QStringLiteral("home")},
+                {built.connectivityController.get(), QStringLiteral("connectivity")},
+            };
+            for (const auto &[object, name] : controllers) {
+                if (object)
+                    connect(object, &QObject::destroyed, &guard, [&destroyed, name] { destroyed << name; });
+            }
+            throw Failure("injected at step " + std::to_string(step));
+        };
+        QString message;
+        try {
+            awaitTask(loadBootstrapData(env));
+        } catch (const Failure &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(message, QStringLiteral("injected at step %1").arg(failingStep));
+        QCOMPARE(destroyed, disposed);
+    }
+
+    void retryReusesTheOpenDatabase()
+    {
+        BootstrapEnvironment failing = testBootstrapEnvironment();
+        failing.checkpoint = [](int step, const BootstrapData &) {
+            if (step == 5)
+                throw Failure("after the database");
+        };
+        QVERIFY_THROWS_EXCEPTION(Failure, awaitTask(loadBootstrapData(failing)));
+        const std::shared_ptr<AppDatabase> first = awaitTask(AppDatabase::instance());
+        QList<int> steps;
+        BootstrapEnvironment env = testBootstrapEnvironment();
+        env.checkpoint = [&steps](int step, const BootstrapData &) { steps << step; };
+        const BootstrapData data = awaitTask(loadBootstrapData(env));
+        // The whole sequence ran again, in order, over the database that was already open.
+        QCOMPARE(steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        QCOMPARE(awaitTask(AppDatabase::instance()).get(), first.get());
+        QVERIFY(data.settingsController && data.devicesController && data.homeController &&
+                data.connectivityController);
+        data.connectivityController->dispose();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    PrivateHome home;
+    QCoreApplication app(argc, argv);
+    TestLoadBootstrapData test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_load_bootstrap_data.moc"

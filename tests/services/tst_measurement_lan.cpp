@@ -1,0 +1,207 @@
+// The real native library on a test LAN of our own (scripts/testlan): one full speed test against
+// nginx and full device scans, all through the home controller. Everything runs inside the LAN's
+// namespace; needs root.
+#include "measurement_test_basics.h"
+#include "measurement_test_support.h"
+#include "test_lan.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The library this build made, named explicitly; it only ever runs inside a test LAN here.
+const QString netprobeLibrary = QStringLiteral(NETPROBE_LIBRARY);
+
+} // namespace
+
+class TstMeasurementLan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        TESTLAN_REQUIRE();
+        QVERIFY2(QFileInfo::exists(netprobeLibrary), "the netprobe library is not built");
+        m_stores = std::make_unique<TestStores>();
+    }
+
+    void cleanup() { m_stores.reset(); }
+
+    void speedTestAgainstTheLanServer()
+    {
+        TestLan lan;
+        TestLan::Options options;
+        options.httpHost = 30;
+        options.rate = QStringLiteral("200mbit");
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        const QString server = TestLan::hostAddress(30);
+        auto service = std::make_unique<NativeSpeedTestService>(
+            SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"),
+                               QStringLiteral("/upload.php"), 16},
+            netprobeLibrary);
+        HomeController controller = m_stores->controller(
+            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
+
+        awaitTask(controller.startSpeedTest(), 120000);
+
+        const QList<SpeedStatus> r = records(spy);
+        QVERIFY2(r.size() > 20, qPrintable(QString::number(r.size())));
+        for (const SpeedStatus &s : r) {
+            QVERIFY2(s.progress >= 0 && s.progress <= 1, qPrintable(QString::number(s.progress)));
+            QVERIFY(!s.error);
+        }
+        QCOMPARE(r.first(), SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0));
+        const double ping = r[1].ping;
+        QVERIFY(ping > 0);
+        QCOMPARE(r[1], SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, ping));
+
+        qsizetype uploadStart = -1;
+        for (qsizetype i = 0; i < r.size() && uploadStart < 0; ++i) {
+            if (r[i].phase == QLatin1String("upload"))
+                uploadStart = i;
+        }
+        QVERIFY(uploadStart > 3);
+        const SpeedStatus downloadDone = r[uploadStart - 1];
+        const double download = downloadDone.download;
+        QCOMPARE(downloadDone,
+                 SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 1.0, download, 0, ping));
+        QVERIFY(download > 1);
+        for (qsizetype i = 2; i < uploadStart - 1; ++i) {
+            QCOMPARE(r[i].status, QStringLiteral("running"));
+            QCOMPARE(r[i].phase, QStringLiteral("download"));
+            QCOMPARE(r[i].upload, 0.0);
+            QCOMPARE(r[i].ping, ping);
+        }
+        // A progress call about every 100 ms of the 15 s window.
+        QVERIFY2(uploadStart - 3 >= 50, qPrintable(QString::number(uploadStart - 3)));
+
+        QCOMPARE(r[uploadStart],
+                 SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, download, 0, ping));
+        const SpeedStatus done = r.last();
+        QCOMPARE(done.status, QStringLiteral("done"));
+        QCOMPARE(done.phase, QStringLiteral("idle"));
+        QCOMPARE(done.progress, SpeedStatus::completeProgress);
+        QCOMPARE(done.download, download);
+        QCOMPARE(done.ping, ping);
+        QVERIFY(done.upload > 1);
+        for (qsizetype i = uploadStart + 1; i < r.size() - 1; ++i) {
+            QCOMPARE(r[i].status, QStringLiteral("running"));
+            QCOMPARE(r[i].phase, QStringLiteral("upload"));
+            QCOMPARE(r[i].download, download);
+        }
+        QVERIFY2(r.size() - uploadStart - 2 >= 50, qPrintable(QString::number(r.size() - uploadStart - 2)));
+
+        // Stored once, as published, and reloaded into the dashboard's history.
+        QTRY_COMPARE_WITH_TIMEOUT(controller.speedHistory().size(), 1, 10000);
+        const NetworkStat stored = controller.speedHistory().last();
+        QCOMPARE(stored.downloadSpeed, download);
+        QCOMPARE(stored.uploadSpeed, done.upload);
+        QCOMPARE(stored.ping, ping);
+        QCOMPARE(stored.availabilityPercent, 100.0);
+        QCOMPARE(stored.totalTrafficMb, 0.0);
+        QCOMPARE(awaitTask(m_stores->stats->latestStats()).size(), 1);
+        QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(done));
+
+        QFile log(lan.accessLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray requests = log.readAll();
+        QVERIFY(requests.contains("GET /1GB.zip"));
+        QVERIFY(requests.contains("POST /upload.php"));
+
+        qInfo("speed test on the test LAN: ping %.3f ms, download %.1f Mbps, upload %.1f Mbps, %lld records",
+              ping, download, done.upload, static_cast<long long>(r.size()));
+    }
+
+    void deviceScanOnTheLan_data()
+    {
+        QTest::addColumn<bool>("fromWifi");
+        QTest::newRow("wifi address, gateway 0.0.0.0") << true;
+        QTest::newRow("no wifi: interface list") << false;
+    }
+
+    void deviceScanOnTheLan()
+    {
+        QFETCH(bool, fromWifi);
+        TestLan lan;
+        TestLan::Options options;
+        options.hosts = {1, 20, 254};
+        options.slowHosts = {7};
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        auto wifi = std::make_unique<TableWifiInfo>();
+        InterfaceAddressSource interfaces = [] { return QList<InterfaceAddress>{}; };
+        if (fromWifi) {
+            wifi->ip = lan.pcAddress();
+            wifi->gateway = QStringLiteral("0.0.0.0");
+        } else {
+            // The real interface list, read inside the LAN's namespace: lo and the test LAN only.
+            interfaces = systemInterfaceAddresses;
+        }
+        auto service = std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{}, netprobeLibrary);
+        HomeController controller = m_stores->controller(std::move(wifi), interfaces, std::move(service));
+        QList<double> progress;
+        connect(&controller, &HomeController::changed, this, [&] {
+            if (progress.isEmpty() || progress.last() != controller.scanProgress())
+                progress << controller.scanProgress();
+        });
+
+        awaitTask(controller.startDeviceScan());
+
+        QCOMPARE(controller.localIp().value_or(QString()), lan.pcAddress());
+        // No default route on the test LAN: the gateway is derived from the address.
+        QCOMPARE(controller.gatewayIp().value_or(QString()), TestLan::hostAddress(1));
+        QCOMPARE(progress, (QList<double>{0, 65 / 255.0, 129 / 255.0, 193 / 255.0, 1.0}));
+        QVERIFY(!controller.isScanning());
+
+        QStringList ips, macs, names;
+        for (const DeviceModel &device : controller.devices()) {
+            ips << device.ip;
+            macs << device.mac;
+            names << device.name;
+        }
+        // The PC (host 10) answers for itself too, with its own MAC; only the gateway is named.
+        const QList<int> hosts{1, 7, 10, 20, 254};
+        QStringList expectedIps, expectedMacs;
+        for (int n : hosts) {
+            expectedIps << TestLan::hostAddress(n);
+            expectedMacs << TestLan::macOf(n);
+        }
+        QCOMPARE(ips, expectedIps);
+        QCOMPARE(macs, expectedMacs);
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Roteador"), QString(), QString(), QString(), QString()}));
+
+        const QueryResult rows = awaitTask(m_stores->db->execute(
+            QStringLiteral("SELECT ip_address, mac_address, hostname FROM devices ORDER BY id")));
+        QCOMPARE(rows.rows.size(), hosts.size());
+        for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+            QCOMPARE(rows.rows[i].value(QStringLiteral("ip_address")).toString(), expectedIps[i]);
+            QCOMPARE(rows.rows[i].value(QStringLiteral("mac_address")).toString(), expectedMacs[i]);
+            QCOMPARE(rows.rows[i].value(QStringLiteral("hostname")).toString(), names[i]);
+        }
+        const QList<ScanHistory> scans = awaitTask(m_stores->scans->getAll());
+        QCOMPARE(scans.size(), 1);
+        QCOMPARE(scans[0].ips, expectedIps.join(QLatin1Char(',')));
+        QTRY_COMPARE(controller.scanHistory().size(), 1);
+    }
+
+private:
+    std::unique_ptr<TestStores> m_stores;
+};
+
+QTEST_GUILESS_MAIN(TstMeasurementLan)
+#include "tst_measurement_lan.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shared/styles/color_scheme.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Screenshots for people to look at (make shots): every registered shot renders its widgets
+// offscreen in the themes and widths it chooses and saves them as PNG files. Nothing is checked
+// here; the tests check what can be checked.
+class Shots
+{
+public:
+    using Make = std::function<void(Shots &)>;
+
+    // Registers a maker; use a file-level `static const bool registered = Shots::add(...)`.
+    static bool add(const QString &group, Make make);
+
+    // Applies the program's own theme (light or dark) to everything created afterwards.
+    static void useTheme(bool dark);
+    // Shows the widget at the size, lets it settle and saves "<name>.png".
+    void save(QWidget &widget, const QString &name, QSize size = {});
+    // Saves a top-level window that is already shown (a dialog).
+    void saveShown(QWidget &window, const QString &name);
+
+    QString folder;
+    int saved = 0;
+};
