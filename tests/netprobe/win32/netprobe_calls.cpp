@@ -1,5 +1,5 @@
-// netprobe_calls.exe: loads netprobe.dll the way the application does (LoadLibrary by its bare name, so
-// the loader finds it beside this program, then GetProcAddress by name) and makes one call per run,
+// netprobe_calls.exe: loads netprobe.dll the way the application does (by its full path beside this
+// program, never through the loader's search, then GetProcAddress by name) and makes one call per run,
 // printing what came back as "key=value" lines for the test that drives it. It also asks the two
 // Windows calls the library depends on whether the system implements them, so that the test can tell a
 // fault of the library from a call the system lacks.
@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -82,9 +83,17 @@ template <typename Function> Function bind(const char *name)
 
 bool load()
 {
-    g_library = LoadLibraryW(L"netprobe.dll");
+    wchar_t path[MAX_PATH + 16];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    wchar_t *name = length > 0 && length < MAX_PATH ? std::wcsrchr(path, L'\\') : nullptr;
+    if (!name) {
+        put("error", "cannot tell this program's folder");
+        return false;
+    }
+    std::wcscpy(name + 1, L"netprobe.dll");
+    g_library = LoadLibraryW(path);
     if (!g_library)
-        put("error", "LoadLibrary(netprobe.dll) failed with %lu", GetLastError());
+        put("error", "LoadLibrary(%ls) failed with %lu", path, GetLastError());
     return g_library != nullptr;
 }
 

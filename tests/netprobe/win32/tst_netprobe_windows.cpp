@@ -55,7 +55,7 @@ void checkProgress(const WineSession::Output &out)
 
 } // namespace
 
-class TstNetprobeWine : public QObject
+class TstNetprobeWindows : public QObject
 {
     Q_OBJECT
 
@@ -414,5 +414,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstNetprobeWine)
-#include "tst_netprobe_wine.moc"
+QTEST_GUILESS_MAIN(TstNetprobeWindows)
+#include "tst_netprobe_windows.moc"
