@@ -22,6 +22,16 @@ enum class AppIcon : char16_t {
     ExpandMore = 0xe5cf,
     ExpandLess = 0xe5ce,
     Menu = 0xe5d2,
+    NewReleases = 0xe031,
+    Laptop = 0xe31e,
+    Router = 0xe328,
+    DesktopWindows = 0xe30c,
+    Refresh = 0xe5d5,
+    Devices = 0xe1b1,
+    NetworkCheck = 0xe640,
+    FileDownload = 0xe2c4,
+    FileUpload = 0xe2c6,
+    ShowChart = 0xe6e1,
 };
 
 class AppIcons
