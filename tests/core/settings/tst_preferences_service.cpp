@@ -18,7 +18,8 @@ class TestPreferencesService : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    // Owned here rather than freed in cleanup(): a test skipped in init() never reaches cleanup().
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_service;
     int m_run = 0;
 
@@ -58,7 +59,7 @@ private slots:
 
     void init()
     {
-        m_dir = new QTemporaryDir;
+        m_dir = std::make_unique<QTemporaryDir>();
         // A service name per test function: every test starts without a key.
         m_service = QStringLiteral("lanorix-test-%1").arg(++m_run);
         if (QByteArray(QTest::currentTestFunction()) == "unavailableStoreFailsSetters")
@@ -69,7 +70,7 @@ private slots:
             QSKIP("run through scripts/with-keyring (ctest does): never writes to the user's own keyring");
     }
 
-    void cleanup() { delete m_dir; }
+    void cleanup() { m_dir.reset(); }
 
     void freshProfileYieldsDefaultsWithoutCreatingAKey()
     {
