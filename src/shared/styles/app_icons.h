@@ -22,6 +22,21 @@ enum class AppIcon : char16_t {
     ExpandMore = 0xe5cf,
     ExpandLess = 0xe5ce,
     Menu = 0xe5d2,
+    Wifi = 0xe63e,
+    Computer = 0xe30a,
+    Router = 0xe328,
+    Memory = 0xe322,
+    WifiTethering = 0xe1e2,
+    Looks6 = 0xe3ff,
+    Input = 0xe890,
+    Lightbulb = 0xe90f,
+    Language = 0xe894,
+    Public = 0xe80b,
+    DarkMode = 0xe51c,
+    Tune = 0xe429,
+    Update = 0xe923,
+    SettingsBackupRestore = 0xe8ba,
+    ContentCopy = 0xe14d,
 };
 
 class AppIcons
