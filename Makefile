@@ -1,6 +1,7 @@
 # make test  - install what is missing, build (warnings are errors) and run every test
 # make run   - build and start the program
 # make bench - run the benchmarks against their peers and print the ratios
+# make windows - cross-build netprobe.dll and its Windows test program (MinGW-w64), check the export table
 # make asan / make tsan - the tests in a sanitizer build
 # make shots - screenshots of the screens in build/shots, for people to look at
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
@@ -14,7 +15,7 @@ ifneq ($(LAUNCHER),)
 LAUNCHER_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)
 endif
 
-.PHONY: all deps configure build test run bench shots asan tsan format format-check clean
+.PHONY: all deps configure build test run bench shots asan tsan format format-check windows clean
 
 all: build
 
@@ -46,6 +47,13 @@ asan:
 tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DLANORIX_SANITIZE=thread -DLANORIX_BUILD_BENCH=OFF"
 
+# Only the native library and its Windows test program; make test builds the same into build/windows
+# and runs them under Wine.
+windows: deps
+	cmake -S . -B build-windows -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANORIX_WERROR=ON \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake $(LAUNCHER_FLAGS)
+	cmake --build build-windows -j $(JOBS)
+
 format:
 	scripts/format
 
@@ -53,4 +61,4 @@ format-check:
 	scripts/format --check
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-windows

@@ -28,7 +28,8 @@ bool resolveFirstIpv4(const char *host, Ipv4 *address);
 
 Socket openTcpSocket();
 void closeSocket(Socket socket);
-// Closes the socket at once and discards whatever it still holds to send: the peer sees a reset.
+// Closes the socket at once and discards whatever it still holds to send: the peer sees a reset. Where
+// acknowledgedBytes cannot be told, uploads counted the queued bytes already, so they are sent instead.
 void abortSocket(Socket socket);
 // Wakes every thread blocked on the socket (connect, send, receive); the socket stays open.
 void interruptSocket(Socket socket);
@@ -37,12 +38,15 @@ bool setIoTimeouts(Socket socket, int milliseconds);
 bool setBlocking(Socket socket, bool blocking);
 enum class ConnectStart { Connected, InProgress, Failed };
 ConnectStart startConnect(Socket socket, Ipv4 address, int port);
-// 1 when the socket became writable in time, 0 on time-out, -1 on failure.
+// 1 when the socket became writable (a pending connect ended, either way) in time, 0 on time-out, -1 on
+// failure.
 int waitWritable(Socket socket, int milliseconds);
 // The socket's pending error (0: none).
 int pendingError(Socket socket);
 
 void setReceiveBuffer(Socket socket, int bytes);
+// Where acknowledgedBytes cannot be told, the platform may keep the send buffer smaller than asked, so
+// that bytes counted as the socket accepts them stay close to the bytes that reached the peer.
 void setSendBuffer(Socket socket, int bytes);
 // Bytes accepted, or -1 on failure. Never raises a signal on a closed connection.
 std::int64_t sendSome(Socket socket, const void *data, std::size_t length);

@@ -65,10 +65,6 @@ public:
     // Ends the subscription and the services; no notification follows.
     void dispose() override;
 
-    const std::shared_ptr<NetworkStatsDao> &statsDao() const { return m_statsDao; }
-    const std::shared_ptr<DevicesDao> &devicesDao() const { return m_devicesDao; }
-    const std::shared_ptr<ScanHistoryDao> &scanHistoryDao() const { return m_scanHistoryDao; }
-    MobileSpeedTestService &mobileSpeedTestService() const { return *m_mobileSpeedTestService; }
     NativeSpeedTestService &nativeSpeedTestService() const { return *m_nativeSpeedTestService; }
 
     // The latest status record of the speed test; absent before the first.

@@ -286,6 +286,9 @@ private slots:
         TestLan::Options o;
         o.hosts = {20};
         o.rate = QStringLiteral("10mbit");
+        // A small bucket: a large one lets a burst through at the start, which the average of the
+        // first seconds shows and the average over 15 s hardly does.
+        o.burst = QStringLiteral("32kb");
         QVERIFY2(lan.up(o), qPrintable(lan.error()));
         TcpTestPeer sink;
         QVERIFY(sink.listen(lan.lanNamespace(), QStringLiteral("198.18.0.20"), 8090,

@@ -90,6 +90,8 @@ bool TestLan::up(const Options &options)
         args << QStringLiteral("--http") << QString::number(options.httpHost);
     if (!options.rate.isEmpty())
         args << QStringLiteral("--rate") << options.rate;
+    if (!options.burst.isEmpty())
+        args << QStringLiteral("--burst") << options.burst;
     QTemporaryFile hostsFile;
     if (!options.hostsFileText.isEmpty()) {
         if (!hostsFile.open()) {

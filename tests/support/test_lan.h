@@ -21,6 +21,7 @@ public:
         int lossyDrop = 1;      // of every lossyDrop + 1 requests only the last is answered
         int httpHost = 0;       // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
         QString rate;           // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
+        QString burst;          // tbf burst, e.g. "32kb"; empty: the script's default
         QString hostsFileText;  // /etc/hosts of the PC namespace (seen by ip netns exec)
     };
 

@@ -85,9 +85,14 @@ void closeSocket(Socket socket)
 
 void abortSocket(Socket socket)
 {
-    // A zero linger time makes closesocket a hard close: queued data is dropped and a reset sent.
-    const LINGER now{1, 0};
-    setsockopt(handle(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), sizeof now);
+    // A zero linger time makes closesocket a hard close: queued data is dropped and a reset sent. Without
+    // per-connection TCP statistics, though, an upload has counted every byte the socket accepted, so
+    // what is still queued must reach the peer: the close stays graceful (the send buffer is small then).
+    TCP_INFO_v0 info{};
+    if (tcpInfo(socket, &info)) {
+        const LINGER now{1, 0};
+        setsockopt(handle(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), sizeof now);
+    }
     closesocket(handle(socket));
 }
 
@@ -123,11 +128,15 @@ ConnectStart startConnect(Socket socket, Ipv4 address, int port)
 
 int waitWritable(Socket socket, int milliseconds)
 {
-    fd_set writable;
+    // Windows reports a connect that failed in the error set, never as writable; without it a refused
+    // connect would wait out the whole limit. pendingError tells the two outcomes apart.
+    fd_set writable, failed;
     FD_ZERO(&writable);
     FD_SET(handle(socket), &writable);
+    FD_ZERO(&failed);
+    FD_SET(handle(socket), &failed);
     timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    const int r = select(0, nullptr, &writable, nullptr, &limit);
+    const int r = select(0, nullptr, &writable, &failed, &limit);
     return r == SOCKET_ERROR ? -1 : (r == 0 ? 0 : 1);
 }
 
@@ -147,6 +156,14 @@ void setReceiveBuffer(Socket socket, int bytes)
 
 void setSendBuffer(Socket socket, int bytes)
 {
+    // Without per-connection TCP statistics (Windows before 10 version 1703, Wine) uploads count bytes
+    // as the socket accepts them, so whatever still waits in the send buffer would count before it left,
+    // or when a transfer ends, although it never leaves. A small buffer keeps that to a few percent of a
+    // test, at the cost of fast links with long round trips.
+    constexpr int kUncountedSendBuffer = 64 * 1024;
+    TCP_INFO_v0 info{};
+    if (bytes > kUncountedSendBuffer && !tcpInfo(socket, &info))
+        bytes = kUncountedSendBuffer;
     setsockopt(handle(socket), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
 }
 
@@ -171,10 +188,13 @@ std::int64_t unsentBytes(Socket socket)
 
 std::int64_t acknowledgedBytes(Socket socket)
 {
+    // BytesOut counts retransmitted bytes again (as the TCP statistics MIB does); what left once and is
+    // no longer in flight has been acknowledged.
     TCP_INFO_v0 info{};
     if (!tcpInfo(socket, &info))
         return -1;
-    return static_cast<std::int64_t>(info.BytesOut) - static_cast<std::int64_t>(info.BytesInFlight);
+    return static_cast<std::int64_t>(info.BytesOut) - static_cast<std::int64_t>(info.BytesRetrans) -
+           static_cast<std::int64_t>(info.BytesInFlight);
 }
 
 double nowSeconds()

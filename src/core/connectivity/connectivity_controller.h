@@ -28,7 +28,6 @@ public:
     bool isChecking() const { return m_isChecking; }
     std::chrono::milliseconds checkInterval() const { return m_checkInterval; }
     std::chrono::milliseconds lookupTimeout() const { return m_lookupTimeout; }
-    const QString &probeHost() const { return m_probeHost; }
 
     // Starts the periodic checks and runs one at once; calling it again restarts them.
     void initialize();

@@ -18,7 +18,6 @@ public:
 
     void addPage(QWidget *page);
     int count() const { return int(m_pages.size()); }
-    int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
     qreal position() const { return m_position; }
     void setPosition(qreal position);

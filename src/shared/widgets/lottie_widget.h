@@ -21,7 +21,6 @@ public:
     ~LottieWidget() override;
 
     bool isLoaded() const { return m_animation != nullptr; }
-    bool isPlaying() const { return m_timer.isActive(); }
     size_t frameCount() const;
     QSize sizeHint() const override;
 
