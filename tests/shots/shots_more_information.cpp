@@ -6,7 +6,6 @@
 #include "app/view/app_shell.h"
 #include "app/view/base_page.h"
 #include "core/i18n/i18n.h"
-#include "core/i18n/translation_catalogue.h"
 #include "core/network_info/network_info_data_source.h"
 #include "modules/more_information/more_information_page.h"
 #include "shared/widgets/icon_button.h"
@@ -65,35 +64,24 @@ QDialog *shownHelp()
 
 void moreInformation(Shots &shots)
 {
-    for (const QString &language : {QStringLiteral("pt"), QStringLiteral("en")}) {
-        I18n::catalogue().load(language);
-        for (bool dark : {false, true}) {
-            for (int width : {1280, 880}) {
-                Shots::useTheme(dark);
-                BootstrapData data;
-                auto source = std::make_shared<SampleSource>();
-                AppShell shell(data, routesWith(source));
-                shell.resize(width, 760);
-                shell.show();
-                shell._handleViewChange(QStringLiteral("more_information"));
-                const QString name =
-                    QStringLiteral("more-information-%1-%2-%3")
-                        .arg(width)
-                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
-                QTest::qWait(20);
-                auto *page = qobject_cast<MoreInformationPage *>(shell.currentPage()->body());
-                shots.saveShown(shell, name);
-                page->tipsButton()->click();
-                if (QDialog *help = shownHelp()) {
-                    shots.saveShown(*help, name + QStringLiteral("-help"));
-                    help->reject();
-                } else {
-                    shots.saveShown(shell, name + QStringLiteral("-tips"));
-                }
-            }
+    Shots::forEachLook(QStringLiteral("more-information"), [&shots](const Shots::Look &look) {
+        BootstrapData data;
+        auto source = std::make_shared<SampleSource>();
+        AppShell shell(data, routesWith(source));
+        shell.resize(look.width, 760);
+        shell.show();
+        shell._handleViewChange(QStringLiteral("more_information"));
+        QTest::qWait(20);
+        auto *page = qobject_cast<MoreInformationPage *>(shell.currentPage()->body());
+        shots.saveShown(shell, look.name);
+        page->tipsButton()->click();
+        if (QDialog *help = shownHelp()) {
+            shots.saveShown(*help, look.name + QStringLiteral("-help"));
+            help->reject();
+        } else {
+            shots.saveShown(shell, look.name + QStringLiteral("-tips"));
         }
-    }
-    I18n::catalogue().load(QStringLiteral("pt"));
+    });
     Shots::useTheme(false);
     BootstrapData data;
     auto source = std::make_shared<SampleSource>();

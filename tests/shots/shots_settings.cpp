@@ -10,7 +10,6 @@
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
 #include "core/i18n/i18n.h"
-#include "core/i18n/translation_catalogue.h"
 #include "core/security/encryption_helper.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
@@ -46,41 +45,29 @@ std::shared_ptr<AppSettingsController> settingsOver(const QTemporaryDir &dir, bo
 void settings(Shots &shots)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0"));
-    for (const QString &language : {QStringLiteral("pt"), QStringLiteral("en")}) {
-        I18n::catalogue().load(language);
-        for (bool dark : {false, true}) {
-            for (int width : {1280, 880}) {
-                Shots::useTheme(dark);
-                QTemporaryDir dir;
-                BootstrapData data;
-                data.settingsController = settingsOver(dir, dark);
-                AppShell shell(data);
-                shell._handleViewChange(QStringLiteral("settings"));
-                const QString name =
-                    QStringLiteral("settings-%1-%2-%3")
-                        .arg(width)
-                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
-                shots.save(shell, name, {width, 900});
-                if (width != 1280)
-                    continue;
-                auto *page = qobject_cast<SettingsPage *>(shell.currentPage()->body());
-                QDialog *confirm = page->advancedCard()->confirmReset();
-                shots.saveShown(*confirm, name + QStringLiteral("-reset"));
-                confirm->reject();
-                QDialog *update =
-                    showUpdateDialog(&shell, QStringLiteral("1.5.0"),
-                                     QStringLiteral("https://lanorix.app/download"), shell.launcher());
-                shots.saveShown(*update, name + QStringLiteral("-update"));
-                update->reject();
-                if (!dark) {
-                    Dialogs::alert(&shell, QStringLiteral("the keyring is locked"),
-                                   I18n::t(QStringLiteral("settingsSaveError")));
-                    shots.saveShown(shell, name + QStringLiteral("-save-error"));
-                }
-            }
+    Shots::forEachLook(QStringLiteral("settings"), [&shots](const Shots::Look &look) {
+        QTemporaryDir dir;
+        BootstrapData data;
+        data.settingsController = settingsOver(dir, look.dark);
+        AppShell shell(data);
+        shell._handleViewChange(QStringLiteral("settings"));
+        shots.save(shell, look.name, {look.width, 900});
+        if (look.width != 1280)
+            return;
+        auto *page = qobject_cast<SettingsPage *>(shell.currentPage()->body());
+        QDialog *confirm = page->advancedCard()->confirmReset();
+        shots.saveShown(*confirm, look.name + QStringLiteral("-reset"));
+        confirm->reject();
+        QDialog *update = showUpdateDialog(&shell, QStringLiteral("1.5.0"),
+                                           QStringLiteral("https://lanorix.app/download"), shell.launcher());
+        shots.saveShown(*update, look.name + QStringLiteral("-update"));
+        update->reject();
+        if (!look.dark) {
+            Dialogs::alert(&shell, QStringLiteral("the keyring is locked"),
+                           I18n::t(QStringLiteral("settingsSaveError")));
+            shots.saveShown(shell, look.name + QStringLiteral("-save-error"));
         }
-    }
-    I18n::catalogue().load(QStringLiteral("pt"));
+    });
 }
 
 [[maybe_unused]] const bool registered = Shots::add(QStringLiteral("settings"), settings);

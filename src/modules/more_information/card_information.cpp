@@ -43,6 +43,8 @@ CardInformation::CardInformation(AppIcon icon, const QString &labelKey, const QS
 
     m_value->setObjectName(QStringLiteral("cellValue"));
     m_value->setFont(OrvixStyle::subtitle1());
+    // A missing value keeps its line, so cells in a row stay the same height.
+    m_value->setMinimumHeight(QFontMetrics(m_value->font()).lineSpacing());
     colour(m_value, SurfaceColors::text());
     layout->addWidget(m_value);
     layout->addStretch(1);

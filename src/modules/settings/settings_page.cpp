@@ -9,6 +9,7 @@
 #include "services/update_service.h"
 #include "setting_change.h"
 #include "settings_card.h"
+#include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/surface_colors.h"
 #include "shared/styles/theme.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,15 +58,39 @@ constexpr LanguageEntry kLanguages[] = {
     {"spanish", "es"},
 };
 
+constexpr int kArrowSize = 24;
+constexpr int kArrowInset = 8;
+
 QString comboStyle()
 {
     const ColorScheme &scheme = Theme::current();
     return QStringLiteral(
                "QComboBox { border: 1px solid %1; border-radius: 8px; padding: 8px 12px; color: %2;"
                " background: transparent; }"
-               "QComboBox:focus, QComboBox:hover { border: 2px solid %3; padding: 7px 11px; }")
-        .arg(scheme.outline.name(), SurfaceColors::text().name(), scheme.primary.name());
+               "QComboBox:focus, QComboBox:hover { border: 2px solid %3; padding: 7px 11px; }"
+               "QComboBox::drop-down { border: none; width: %4px; }"
+               "QComboBox::down-arrow { image: none; }")
+        .arg(scheme.outline.name(), SurfaceColors::text().name(), scheme.primary.name())
+        .arg(kArrowSize + 2 * kArrowInset);
 }
+
+// An outlined drop-down; a style sheet that draws the outline hides the platform's arrow, so the
+// arrow is drawn here: without it the field does not read as something that opens.
+class OutlinedComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        const QPixmap arrow =
+            AppIcons::pixmap(AppIcon::ExpandMore, SurfaceColors::text(), kArrowSize, devicePixelRatioF());
+        painter.drawPixmap(width() - kArrowInset - kArrowSize, (height() - kArrowSize) / 2, arrow);
+    }
+};
 
 } // namespace
 
@@ -129,7 +155,7 @@ QWidget *SettingsPage::styleCard()
 QWidget *SettingsPage::languageCard()
 {
     auto *body = new SettingsCardBody(QStringLiteral("selectLanguage"));
-    m_language = new QComboBox;
+    m_language = new OutlinedComboBox;
     m_language->setObjectName(QStringLiteral("languageBox"));
     m_language->setAccessibleName(I18n::t(QStringLiteral("language")));
     m_language->setFont(OrvixStyle::text());
