@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     }
     TestLan lan;
     TestLan::Options options;
-    options.hosts = {1, 20, 30, 254};
+    options.hosts = {1, 20, 254};
     options.httpHost = 30;
     options.rate = QStringLiteral("100mbit");
     if (!lan.up(options)) {

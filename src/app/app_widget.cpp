@@ -8,10 +8,12 @@
 #include "language_resolution.h"
 #include "modules/onboarding/onboarding_page.h"
 #include "shared/styles/theme.h"
+#include "shared/widgets/dialogs.h"
 #include "view/app_shell.h"
 
 #include <QLocale>
 #include <QStackedLayout>
+#include <QTimer>
 
 AppWidget::AppWidget(BootstrapData data, QWidget *parent)
     : QWidget(parent), m_data(std::move(data)), m_stack(new QStackedLayout(this))
@@ -46,6 +48,39 @@ AppWidget::~AppWidget()
     // Screens outliving the frame fall back to the packaged catalogue, never a deleted one.
     if (m_catalogue && &I18n::catalogue() == m_catalogue.get())
         I18n::useCatalogue(nullptr);
+}
+
+void AppWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_startNoticeDue)
+        return;
+    m_startNoticeDue = false;
+    // Once the window has its size, so the notice lands in its corner.
+    QTimer::singleShot(0, this, &AppWidget::showStartNotice);
+}
+
+void AppWidget::showStartNotice()
+{
+    AppSettingsController *settings = m_data.settingsController.get();
+    if (!settings)
+        return;
+    const PreferencesStatus status = settings->preferencesStatus();
+    QString message;
+    switch (status.problem) {
+    case PreferencesProblem::None:
+        return;
+    case PreferencesProblem::KeyringUnavailable:
+        message = I18n::t(QStringLiteral("settingsKeyringUnavailable"));
+        break;
+    case PreferencesProblem::Unreadable:
+        message = I18n::t(QStringLiteral("settingsUnreadable"));
+        break;
+    case PreferencesProblem::NotSaved:
+        message = I18n::t(QStringLiteral("settingsNotSaved"));
+        break;
+    }
+    Dialogs::alert(this, status.detail, message);
 }
 
 void AppWidget::showShell()

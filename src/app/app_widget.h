@@ -13,7 +13,8 @@ class TranslationCatalogue;
 
 // The root of the interface once start-up has succeeded. It holds the four controllers for every
 // screen (it never disposes them), applies the theme and language of the settings after every
-// settings notification, and shows the onboarding on the first start, the shell otherwise.
+// settings notification, and shows the onboarding on the first start, the shell otherwise. When
+// the settings could not be read or cannot be kept, it says so once, when first shown.
 class AppWidget : public QWidget
 {
     Q_OBJECT
@@ -26,7 +27,11 @@ public:
     OnboardingPage *onboarding() const;
     QString language() const { return m_language; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void showStartNotice();
     void applySettings();
     void applyLanguage(const QString &language);
     void showShell();
@@ -38,5 +43,6 @@ private:
     QString m_language;
     bool m_dark = false;
     bool m_applied = false;
+    bool m_startNoticeDue = true;
     std::unique_ptr<TranslationCatalogue> m_catalogue;
 };

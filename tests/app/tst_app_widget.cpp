@@ -7,15 +7,21 @@
 #include "core/bootstrap/load_bootstrap_data.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/i18n/i18n.h"
+#include "core/security/security_errors.h"
 #include "core/settings/app_settings_controller.h"
+#include "core/settings/preferences_service.h"
 #include "memory_secure_storage.h"
 #include "modules/onboarding/onboarding_page.h"
 #include "modules/onboarding/onboarding_pager.h"
 #include "private_home.h"
+#include "shared/widgets/app_alert_dialog.h"
+#include "shared/widgets/elided_label.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,10 +37,30 @@ public:
     QCoro::Task<void> write(QString name, QString text) override { return g_store->write(name, text); }
 };
 
-BootstrapData start()
+// No credential store on the desktop at all.
+class AbsentStore : public SecureStorage
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        throw CredentialStoreError(CredentialStoreError::Reason::Unavailable,
+                                   "The name org.freedesktop.secrets was not provided by any .service files");
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString, QString) override
+    {
+        throw CredentialStoreError(CredentialStoreError::Reason::Unavailable, "no store");
+        co_return;
+    }
+};
+
+BootstrapData start(bool storeAbsent = false)
 {
     BootstrapEnvironment env;
-    env.credentialStore = [] { return std::make_unique<SharedStore>(); };
+    if (storeAbsent)
+        env.credentialStore = [] { return std::make_unique<AbsentStore>(); };
+    else
+        env.credentialStore = [] { return std::make_unique<SharedStore>(); };
     env.backendEndpoint = QUrl(QStringLiteral("http://127.0.0.1:9/devices"));
     env.connectivityProbeHost = QStringLiteral("localhost");
     return awaitTask(loadBootstrapData(env));
@@ -48,9 +74,9 @@ class TestAppWidget : public QObject
 private:
     QList<BootstrapData> m_started;
 
-    BootstrapData started()
+    BootstrapData started(bool storeAbsent = false)
     {
-        m_started << start();
+        m_started << start(storeAbsent);
         return m_started.last();
     }
 
@@ -148,6 +174,66 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Window), expected.surface);
         awaitTask(data.settingsController->updateDarkModeToggle(false));
         Theme::setSystemBrightness(Brightness::Light);
+    }
+
+    // When settings cannot be kept or were lost, the frame says so once per start, in the person's
+    // language, with the failure's own text behind the details toggle.
+    void startNoticeOncePerStart_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("messageKey");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no keyring") << QStringLiteral("absent")
+                                    << QStringLiteral("settingsKeyringUnavailable")
+                                    << QStringLiteral("org.freedesktop.secrets");
+        QTest::newRow("settings unreadable with the key")
+            << QStringLiteral("unreadable") << QStringLiteral("settingsUnreadable")
+            << QStringLiteral("settings_automatic_updates");
+        QTest::newRow("all well") << QStringLiteral("well") << QString() << QString();
+    }
+    void startNoticeOncePerStart()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, messageKey);
+        QFETCH(QString, detail);
+        QSettings preferences(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lanorix"),
+                              QStringLiteral("lanorix"));
+        if (situation == QStringLiteral("unreadable")) {
+            // Not a value the key in the store can read.
+            preferences.setValue(PreferencesService::automaticUpdatesKey,
+                                 QString::fromLatin1(QByteArray(16, 'k').toBase64()));
+            preferences.sync();
+        }
+        BootstrapData data = started(situation == QStringLiteral("absent"));
+        preferences.remove(PreferencesService::automaticUpdatesKey);
+        preferences.sync();
+
+        QWidget window;
+        auto *app = new AppWidget(data, &window);
+        window.resize(1200, 800);
+        app->resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto notices = [&window] { return window.findChildren<AppAlertDialog *>(); };
+        if (messageKey.isEmpty()) {
+            QCoreApplication::processEvents();
+            QCOMPARE(notices().size(), 0);
+            return;
+        }
+        QTRY_COMPARE(notices().size(), 1);
+        AppAlertDialog *notice = notices().first();
+        const QString message = I18n::t(messageKey);
+        QVERIFY(message != messageKey);
+        QCOMPARE(notice->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"))->text(), message);
+        const QString details = notice->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"))->text();
+        QVERIFY2(details.contains(detail), qPrintable(details));
+
+        // Once per start: showing the window again brings no second notice.
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QCOMPARE(notices().size(), 1);
     }
 
     void languageChangeReachesTheShownScreen()

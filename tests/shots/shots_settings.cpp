@@ -64,7 +64,7 @@ void settings(Shots &shots)
         update->reject();
         if (!look.dark) {
             Dialogs::alert(&shell, QStringLiteral("the keyring is locked"),
-                           I18n::t(QStringLiteral("settingsSaveError")));
+                           I18n::t(QStringLiteral("settingsKeyringUnavailable")));
             shots.saveShown(shell, look.name + QStringLiteral("-save-error"));
         }
     });

@@ -48,9 +48,12 @@ QString BasePage::title() const
 
 void BasePage::setHasDrawer(bool hasDrawer)
 {
+    const bool changed = hasDrawer != m_hasDrawer;
     m_hasDrawer = hasDrawer;
     m_menuButton->setVisible(hasDrawer);
     m_title->setFont(hasDrawer ? OrvixStyle::h2() : OrvixStyle::h4());
     m_titleBar->setFixedHeight(hasDrawer ? kNarrowTitleBarHeight : kWideTitleBarHeight);
     m_titleBar->layout()->setContentsMargins(hasDrawer ? 8 : 24, 0, 24, 0);
+    if (changed)
+        emit hasDrawerChanged(hasDrawer);
 }

@@ -29,6 +29,8 @@ public:
 
 signals:
     void menuRequested();
+    // The window switched between the wide frame and the narrow one with a drawer.
+    void hasDrawerChanged(bool hasDrawer);
 
 private:
     QWidget *m_titleBar;

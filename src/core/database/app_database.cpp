@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 
 #include "core/database/database_error.h"
+#include "core/database/database_file_guard.h"
 #include "core/database/migrations.h"
 
 #include <QCoreApplication>
@@ -97,30 +98,85 @@ QCoro::Task<std::shared_ptr<AppDatabase>> AppDatabase::open(QString path)
 void AppDatabase::openFile(SqliteConnection *&connection, const QString &path)
 {
     auto db = std::make_unique<SqliteConnection>(path);
-    // Reading the version is the first access to the file's contents: a file that is not a database
-    // fails here, before anything is written to it.
-    db->execute(u"BEGIN IMMEDIATE"_s);
+    const FileState state = inspect(*db, path);
+    // A copy from before the upgrade, outside the transaction (VACUUM INTO cannot run inside one).
+    QString copy;
+    if (state.version > 0 && state.version < schemaVersion)
+        copy = DatabaseFileGuard::keepCopy(*db, path, state.version);
+
     try {
-        const int stored = db->userVersion();
+        db->execute(u"BEGIN IMMEDIATE"_s);
+    } catch (const DatabaseError &error) {
+        throw DatabaseError(
+            u"%1 could not be opened for writing: %2"_s.arg(path, QString::fromStdString(error.reason()))
+                .toStdString());
+    }
+    int stored = state.version;
+    try {
+        // Read again under the write lock: another instance may have upgraded the file meanwhile.
+        stored = db->userVersion();
         const bool known = stored >= 0 && stored < schemaVersion;
         if (stored == 0)
             Migrations::onCreate(*db, schemaVersion);
         else if (known)
             Migrations::onUpgrade(*db, stored, schemaVersion);
+        const QStringList missing = Migrations::missing(*db);
+        if (!missing.isEmpty())
+            throw DatabaseError(
+                u"%1 (version %2) lacks what this version of Lanorix needs: %3. It may belong "
+                "to another program. The file was left untouched."_s.arg(path)
+                    .arg(stored)
+                    .arg(missing.join(u", "_s))
+                    .toStdString());
         // A file from a newer release (version above ours) keeps its schema and its version: lowering
         // the version would make that release run its upgrades on it a second time.
         if (known)
             db->setUserVersion(schemaVersion);
         db->execute(u"COMMIT"_s);
-    } catch (...) {
+    } catch (const DatabaseError &error) {
         try {
             db->execute(u"ROLLBACK"_s);
         } catch (const DatabaseError &) {
             // SQLite may already have rolled back on its own; the first error is the one to report.
         }
+        if (stored == 0)
+            throw DatabaseError(u"the history tables could not be created in %1: %2"_s
+                                    .arg(path, QString::fromStdString(error.reason()))
+                                    .toStdString());
+        if (stored < schemaVersion)
+            throw DatabaseError(u"%1 could not be upgraded from version %2: %3. The file was left as it was; "
+                                "a copy from before the upgrade is %4."_s.arg(path)
+                                    .arg(stored)
+                                    .arg(QString::fromStdString(error.reason()), copy)
+                                    .toStdString());
         throw;
     }
     connection = db.release();
+}
+
+AppDatabase::FileState AppDatabase::inspect(SqliteConnection &db, const QString &path)
+{
+    // Reading the version is the first access to the file's contents: a file that is not a database
+    // fails here, before anything is written to it.
+    FileState state;
+    try {
+        state.version = db.userVersion();
+        const QueryResult objects = db.execute(u"SELECT COUNT(*) AS n FROM sqlite_master"_s);
+        state.empty = objects.rows.value(0).value(u"n"_s).toInt() == 0;
+    } catch (const DatabaseError &error) {
+        throw DatabaseError(u"%1 cannot be read as a database: %2. The file was left untouched."_s
+                                .arg(path, QString::fromStdString(error.reason()))
+                                .toStdString());
+    }
+    if (state.empty && state.version == 0)
+        return state;
+    DatabaseFileGuard::checkIntact(db, path);
+    // Ours always carry a version: the tables and the version are written in one transaction.
+    if (state.version <= 0)
+        throw DatabaseError(u"%1 holds tables but no version of Lanorix: it belongs to another program. The "
+                            "file was left untouched."_s.arg(path)
+                                .toStdString());
+    return state;
 }
 
 QCoro::Task<QueryResult> AppDatabase::execute(QString sql, QVariantList params)

@@ -27,8 +27,11 @@ public:
     static QCoro::Task<std::shared_ptr<AppDatabase>> instance();
 
     // Opens a database file of its own at `path` (creating or upgrading it as instance() does).
-    // Throws DatabaseError when the file cannot be opened or is not a database; such a file is left
-    // exactly as it was.
+    // Before anything is written, the file must be a database, pass SQLite's quick_check and, unless
+    // it is new, carry a version of ours; one from an older version is copied beside itself
+    // ("lanorix.db.v1.bak") before the upgrade. Throws DatabaseError, with a text for the person,
+    // when the file cannot be opened, fails one of these checks, lacks the tables this version
+    // needs, or cannot be copied or upgraded; such a file is left exactly as it was.
     static QCoro::Task<std::shared_ptr<AppDatabase>> open(QString path);
 
     // "lanorix.db" inside the documents folder (created when missing); throws DatabaseError when the
@@ -50,6 +53,13 @@ private:
     // Runs `job` on the database thread; its exception, if any, is rethrown to the awaiting caller.
     QCoro::Task<QueryResult> run(std::function<QueryResult(SqliteConnection *&)> job);
     static void openFile(SqliteConnection *&connection, const QString &path);
+    struct FileState
+    {
+        int version = 0;
+        bool empty = true; // no table, index or view yet: a new file
+    };
+    // Reads what the file is without writing to it; throws for a file that must stay untouched.
+    static FileState inspect(SqliteConnection &db, const QString &path);
 
     QString m_path;
     QThread *m_thread = nullptr;

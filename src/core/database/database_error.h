@@ -7,5 +7,16 @@
 class DatabaseError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string &message) : std::runtime_error(message), m_reason(message) {}
+    // `reason` is SQLite's own account of the failure ("database or disk is full"), without the
+    // statement that met it.
+    DatabaseError(const std::string &message, const std::string &reason)
+        : std::runtime_error(message), m_reason(reason)
+    {
+    }
+
+    const std::string &reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
 };

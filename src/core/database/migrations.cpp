@@ -38,3 +38,37 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
         db.execute(QStringLiteral(
             "CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"));
 }
+
+QStringList Migrations::missing(SqliteConnection &db)
+{
+    // The tables the record stores read and write, with the columns they name.
+    static const QList<std::pair<QString, QStringList>> needed = {
+        {QStringLiteral("devices"),
+         {QStringLiteral("id"), QStringLiteral("ip_address"), QStringLiteral("mac_address"),
+          QStringLiteral("manufacturer"), QStringLiteral("hostname"), QStringLiteral("first_seen"),
+          QStringLiteral("last_seen")}},
+        {QStringLiteral("network_stats"),
+         {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("download_speed"),
+          QStringLiteral("upload_speed"), QStringLiteral("ping"), QStringLiteral("availability_percent"),
+          QStringLiteral("total_traffic_mb"), QStringLiteral("created_at")}},
+        {QStringLiteral("scan_history"),
+         {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("ips")}},
+    };
+    QStringList absent;
+    for (const auto &[table, columns] : needed) {
+        const QueryResult found =
+            db.execute(QStringLiteral("SELECT name FROM pragma_table_info(?)"), QVariantList{table});
+        if (found.rows.isEmpty()) {
+            absent << table;
+            continue;
+        }
+        QStringList present;
+        for (const QVariantMap &row : found.rows)
+            present << row.value(QStringLiteral("name")).toString();
+        for (const QString &column : columns) {
+            if (!present.contains(column))
+                absent << table + QLatin1Char('.') + column;
+        }
+    }
+    return absent;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class SqliteConnection;
 
 // The schema of the history file. Both steps run on the database thread inside the transaction that
@@ -11,4 +13,7 @@ public:
     static void onCreate(SqliteConnection &db, int version);
     // Brings a version-1 or version-2 file up to the current schema; only oldVersion is read.
     static void onUpgrade(SqliteConnection &db, int oldVersion, int newVersion);
+    // What the record stores need that the file lacks: tables ("scan_history") and columns
+    // ("network_stats.ping"). Empty for a file they can use.
+    static QStringList missing(SqliteConnection &db);
 };

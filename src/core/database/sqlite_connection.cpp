@@ -29,7 +29,8 @@ SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw DatabaseError(QStringLiteral("cannot open %1: %2").arg(path, message).toStdString());
+        throw DatabaseError(QStringLiteral("cannot open %1: %2").arg(path, message).toStdString(),
+                            message.toStdString());
     }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
 }
@@ -41,8 +42,8 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::fail(const QString &what) const
 {
-    throw DatabaseError(
-        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString());
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw DatabaseError(QStringLiteral("%1: %2").arg(what, reason).toStdString(), reason.toStdString());
 }
 
 QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &params)

@@ -12,4 +12,6 @@ struct DeviceModel
 
     // All three keys are required text; anything else throws std::invalid_argument.
     static DeviceModel fromMap(const QVariantMap &map);
+
+    bool operator==(const DeviceModel &other) const = default;
 };

@@ -4,7 +4,9 @@
 
 // The operating system's credential store through QtKeychain (Secret Service on Linux, Credential
 // Manager on Windows). Never falls back to storing anything in the clear: without a usable store,
-// reads and writes throw CredentialStoreError.
+// reads and writes throw CredentialStoreError. A read yields nothing only when the store answered
+// that the entry does not exist; a locked keyring, a refused or cancelled request and a missing
+// store all throw, so that nobody takes them for a first start and replaces the entry.
 class CredentialStoreAdapter : public SecureStorage
 {
 public:

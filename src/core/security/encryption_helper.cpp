@@ -66,9 +66,25 @@ EncryptionHelper::EncryptionHelper(std::unique_ptr<SecureStorage> storage) : m_s
 
 EncryptionHelper::~EncryptionHelper() = default;
 
+QCoro::Task<void> EncryptionHelper::loadStoredKey()
+{
+    if (!m_key.isEmpty())
+        co_return;
+    try {
+        const std::optional<QString> stored = co_await m_storage->read(keyEntryName);
+        if (stored)
+            m_key = decodeKey(*stored);
+        m_storeFailure.reset();
+    } catch (const CredentialStoreError &error) {
+        m_storeFailure = error;
+        throw;
+    }
+}
+
 QCoro::Task<QString> EncryptionHelper::encryptText(QString text)
 {
-    const QByteArray key = co_await obtainKey();
+    // Saving is something the person asked for: ask the store again, even after it failed before.
+    const QByteArray key = co_await obtainKey(true);
     const QByteArray iv = randomBytes(ivSize);
     const QByteArray cipherText = aes(true, key, iv, text.toUtf8());
     co_return QString::fromLatin1((iv + cipherText).toBase64());
@@ -79,7 +95,7 @@ QCoro::Task<QString> EncryptionHelper::decryptText(QString text)
     const QByteArray bytes = decodeBase64(text, "Ciphertext inválido: Base64.");
     if (bytes.size() < ivSize + 1)
         throw EncryptionError("Ciphertext inválido: tamanho insuficiente.");
-    const QByteArray key = co_await obtainKey();
+    const QByteArray key = co_await obtainKey(false);
     const QByteArray plain = aes(false, key, bytes.left(ivSize), bytes.mid(ivSize));
     const QString decoded = QString::fromUtf8(plain);
     if (decoded.toUtf8() != plain)
@@ -87,12 +103,16 @@ QCoro::Task<QString> EncryptionHelper::decryptText(QString text)
     co_return decoded;
 }
 
-QCoro::Task<QByteArray> EncryptionHelper::obtainKey()
+QCoro::Task<QByteArray> EncryptionHelper::obtainKey(bool askAgain)
 {
     // Copies only: QCoro moves from an lvalue handed to co_return.
     QByteArray key = m_key;
     if (!key.isEmpty())
         co_return key;
+    // One unanswered store is enough for reading: every setting read at start-up would otherwise
+    // bring up its own unlock prompt.
+    if (!askAgain && m_storeFailure)
+        throw CredentialStoreError(*m_storeFailure);
     if (m_keyRequest) {
         QFuture<QByteArray> pending = *m_keyRequest;
         key = co_await pending;
@@ -104,6 +124,12 @@ QCoro::Task<QByteArray> EncryptionHelper::obtainKey()
     promise->start();
     try {
         key = co_await loadOrCreateKey();
+    } catch (const CredentialStoreError &error) {
+        m_storeFailure = error;
+        promise->setException(std::current_exception());
+        promise->finish();
+        m_keyRequest.reset();
+        throw;
     } catch (...) {
         promise->setException(std::current_exception());
         promise->finish();
@@ -111,6 +137,7 @@ QCoro::Task<QByteArray> EncryptionHelper::obtainKey()
         throw;
     }
     m_key = key;
+    m_storeFailure.reset();
     promise->addResult(key);
     promise->finish();
     m_keyRequest.reset();
@@ -119,6 +146,8 @@ QCoro::Task<QByteArray> EncryptionHelper::obtainKey()
 
 QCoro::Task<QByteArray> EncryptionHelper::loadOrCreateKey()
 {
+    // Only a store that answered "no such entry" gets a new key: a locked, refused or absent store
+    // throws, and the entry it may hold is never replaced.
     const std::optional<QString> stored = co_await m_storage->read(keyEntryName);
     if (!stored) {
         const QByteArray key = randomBytes(keySize);
@@ -126,8 +155,14 @@ QCoro::Task<QByteArray> EncryptionHelper::loadOrCreateKey()
         co_await m_storage->write(keyEntryName, encoded);
         co_return key;
     }
-    const QByteArray key = decodeBase64(*stored, "the stored encryption key is not valid Base64");
+    const QByteArray key = decodeKey(*stored);
+    co_return key;
+}
+
+QByteArray EncryptionHelper::decodeKey(const QString &stored)
+{
+    const QByteArray key = decodeBase64(stored, "the stored encryption key is not valid Base64");
     if (key.size() != keySize)
         throw EncryptionError("the stored encryption key has the wrong length");
-    co_return key;
+    return key;
 }

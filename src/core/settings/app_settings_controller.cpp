@@ -40,6 +40,11 @@ AppSettingsController::AppSettingsController(std::shared_ptr<PreferencesService>
 
 AppSettingsController::~AppSettingsController() = default;
 
+PreferencesStatus AppSettingsController::preferencesStatus() const
+{
+    return m_preferences->status();
+}
+
 QCoro::Task<void> AppSettingsController::load()
 {
     m_darkMode = co_await m_preferences->getDarkMode(m_darkMode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/i18n/locale_manager.h"
+#include "core/settings/preferences_status.h"
 #include "core/utils/observable_controller.h"
 
 #include <QCoro/QCoroTask>
@@ -36,6 +37,8 @@ public:
     bool hasViewedOnboarding() const { return m_hasViewedOnboarding; }
     // Absent: follow the system language.
     std::optional<Language> locale() const { return m_locale; }
+    // Whether the stored settings could be read and can be kept (after load()).
+    PreferencesStatus preferencesStatus() const;
 
     // Reads the four settings, then notifies once.
     QCoro::Task<void> load();

@@ -1,6 +1,7 @@
 #include "core/settings/preferences_service.h"
 
 #include "core/security/encryption_helper.h"
+#include "core/security/security_errors.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -32,7 +33,32 @@ PreferencesService::create(std::shared_ptr<EncryptionHelper> encryption)
     // Named explicitly so the store does not depend on how the executable happens to be called.
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                 QStringLiteral("Lanorix"), QStringLiteral("lanorix"));
-    co_return std::make_unique<PreferencesService>(std::move(settings), std::move(encryption));
+    auto service = std::make_unique<PreferencesService>(std::move(settings), std::move(encryption));
+    co_await service->checkCredentialStore();
+    co_return service;
+}
+
+QCoro::Task<void> PreferencesService::checkCredentialStore()
+{
+    try {
+        co_await m_encryption->loadStoredKey();
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qDebug().noquote() << QStringLiteral("Credential store error: %1").arg(text);
+        record(problemOf(error, PreferencesProblem::Unreadable), text);
+    }
+}
+
+PreferencesProblem PreferencesService::problemOf(const std::exception &failure, PreferencesProblem otherwise)
+{
+    return dynamic_cast<const CredentialStoreError *>(&failure) ? PreferencesProblem::KeyringUnavailable
+                                                                : otherwise;
+}
+
+void PreferencesService::record(PreferencesProblem problem, const QString &detail)
+{
+    if (problem > m_status.problem)
+        m_status = PreferencesStatus{problem, detail};
 }
 
 PreferencesService::PreferencesService(std::unique_ptr<QSettings> settings,
@@ -49,7 +75,9 @@ QCoro::Task<std::optional<QString>> PreferencesService::readDecrypted(QString ke
     if (!stored.isValid())
         co_return std::nullopt;
     if (stored.typeId() != QMetaType::QString) {
-        qDebug().noquote() << QStringLiteral("Preferences read error: %1 is not text").arg(key);
+        const QString text = QStringLiteral("%1 is not text").arg(key);
+        qDebug().noquote() << QStringLiteral("Preferences read error: %1").arg(text);
+        record(PreferencesProblem::Unreadable, text);
         co_return std::nullopt;
     }
     try {
@@ -58,8 +86,9 @@ QCoro::Task<std::optional<QString>> PreferencesService::readDecrypted(QString ke
         co_return plain;
     } catch (const std::exception &error) {
         // The message names the failure only, never the value or the key material.
-        qDebug().noquote()
-            << QStringLiteral("Preferences decrypt error: %1: %2").arg(key, QString::fromUtf8(error.what()));
+        const QString text = QStringLiteral("%1: %2").arg(key, QString::fromUtf8(error.what()));
+        qDebug().noquote() << QStringLiteral("Preferences decrypt error: %1").arg(text);
+        record(problemOf(error, PreferencesProblem::Unreadable), text);
         co_return std::nullopt;
     }
 }
@@ -74,7 +103,15 @@ QCoro::Task<bool> PreferencesService::getDarkMode(bool defaultValue)
 {
     const std::optional<bool> legacy = legacyFlag(m_settings->value(darkModeKey));
     if (legacy) {
-        co_await setDarkModeToggle(*legacy);
+        // Read while starting: a failed rewrite must not stop the program. The plain value stays
+        // and is converted at the next start that can save it.
+        try {
+            co_await setDarkModeToggle(*legacy);
+        } catch (const std::exception &error) {
+            const QString text = QString::fromUtf8(error.what());
+            qDebug().noquote() << QStringLiteral("Preferences save error: %1").arg(text);
+            record(problemOf(error, PreferencesProblem::NotSaved), text);
+        }
         co_return *legacy;
     }
     co_return co_await readFlag(darkModeKey, defaultValue);
@@ -152,7 +189,13 @@ void PreferencesService::remove(const QString &key)
 void PreferencesService::flush(const QString &key)
 {
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        throw std::runtime_error(
-            QStringLiteral("the preferences could not be saved (%1)").arg(key).toStdString());
+    const QSettings::Status status = m_settings->status();
+    if (status == QSettings::NoError)
+        return;
+    const QString why = status == QSettings::AccessError
+                            ? QStringLiteral("it could not be written: the disk may be full or read-only")
+                            : QStringLiteral("it is not in a form that can be read");
+    throw std::runtime_error(QStringLiteral("the preferences could not be saved (%1) to %2: %3")
+                                 .arg(key, m_settings->fileName(), why)
+                                 .toStdString());
 }

@@ -37,6 +37,15 @@ enum class AppIcon : char16_t {
     Update = 0xe923,
     SettingsBackupRestore = 0xe8ba,
     ContentCopy = 0xe14d,
+    NewReleases = 0xe031,
+    Laptop = 0xe31e,
+    DesktopWindows = 0xe30c,
+    Refresh = 0xe5d5,
+    Devices = 0xe1b1,
+    NetworkCheck = 0xe640,
+    FileDownload = 0xe2c4,
+    FileUpload = 0xe2c6,
+    ShowChart = 0xe6e1,
 };
 
 class AppIcons

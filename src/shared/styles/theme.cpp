@@ -83,7 +83,7 @@ QPushButton:focus { background: @primaryHover; }
 QPushButton:disabled { color: @disabled; }
 QPushButton[variant="filled"] { background: @primary; color: @onPrimary; padding: 9px 24px; }
 QPushButton[variant="filled"]:hover { background: @primaryStrong; }
-QPushButton[variant="filled"]:focus { border: 2px solid @outline; }
+QPushButton[variant="filled"]:focus { border: 2px solid @outline; padding: 7px 22px; }
 QPushButton[variant="filled"]:disabled { background: @disabledBg; color: @disabled; }
 QPushButton[variant="outlined"] { border: 1px solid @outline; }
 QToolButton { background: transparent; border: none; border-radius: 20px; padding: 8px; }

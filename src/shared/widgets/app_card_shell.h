@@ -38,13 +38,14 @@ public:
     QWidget *header() const { return m_header; }
     QWidget *child() const { return m_child; }
     QRect cardRect() const;
+    // The room around the card kept for its shadow.
+    QMargins shadowMargins() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void build();
-    QMargins shadowMargins() const;
 
     AppCardShellStyle m_style;
     QWidget *m_header;

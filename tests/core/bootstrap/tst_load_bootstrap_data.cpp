@@ -7,10 +7,13 @@
 #include "core/bootstrap/load_bootstrap_data.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/database/app_database.h"
+#include "core/security/security_errors.h"
 #include "core/settings/app_settings_controller.h"
+#include "core/settings/preferences_service.h"
 #include "private_home.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -21,6 +24,29 @@ namespace {
 struct Failure : std::runtime_error
 {
     using std::runtime_error::runtime_error;
+};
+
+// A credential store that gives no key: one that cannot be reached at all, or a locked keyring that
+// holds no key yet (it answers "no such entry" but refuses to store one).
+class KeylessStore : public SecureStorage
+{
+public:
+    explicit KeylessStore(bool reachable) : m_reachable(reachable) {}
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        if (!m_reachable)
+            throw CredentialStoreError(CredentialStoreError::Reason::Unavailable, "no Secret Service");
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString, QString) override
+    {
+        throw CredentialStoreError(CredentialStoreError::Reason::Denied,
+                                   "Cannot create an item in a locked collection");
+        co_return;
+    }
+
+private:
+    bool m_reachable;
 };
 
 } // namespace
@@ -71,6 +97,37 @@ private slots:
         }
         QCOMPARE(message, QStringLiteral("injected at step %1").arg(failingStep));
         QCOMPARE(destroyed, disposed);
+    }
+
+    // Start-up reaches the frame with what it could read, and the settings controller knows why
+    // nothing can be saved. The older plain dark-mode value is kept although it cannot be rewritten.
+    void startsWithoutAKey_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("locked keyring without a key") << true << QStringLiteral("locked collection");
+        QTest::newRow("no credential store") << false << QStringLiteral("no Secret Service");
+    }
+    void startsWithoutAKey()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, detail);
+        QSettings preferences(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lanorix"),
+                              QStringLiteral("lanorix"));
+        preferences.setValue(PreferencesService::darkModeKey, true);
+        preferences.sync();
+        BootstrapEnvironment env = testBootstrapEnvironment();
+        env.credentialStore = [reachable] { return std::make_unique<KeylessStore>(reachable); };
+
+        const BootstrapData data = awaitTask(loadBootstrapData(env));
+        data.connectivityController->dispose();
+        QVERIFY(data.settingsController->darkMode());
+        const PreferencesStatus status = data.settingsController->preferencesStatus();
+        QCOMPARE(status.problem, PreferencesProblem::KeyringUnavailable);
+        QVERIFY2(status.detail.contains(detail), qPrintable(status.detail));
+        preferences.sync();
+        QCOMPARE(preferences.value(PreferencesService::darkModeKey).toString(), QStringLiteral("true"));
+        preferences.remove(PreferencesService::darkModeKey);
     }
 
     void retryReusesTheOpenDatabase()

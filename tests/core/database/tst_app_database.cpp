@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "core/database/app_database.h"
 #include "core/database/database_error.h"
+#include "small_disk.h"
 #include "string_list.h"
 
 #include <QCryptographicHash>
@@ -97,6 +98,45 @@ QStringList schemaObjects(RawDb &db)
         "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY 1");
 }
 
+// Enough speed tests to fill many pages of the file.
+void addManyStats(RawDb &db)
+{
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO network_stats (date, download_speed, upload_speed, availability_percent, "
+            "total_traffic_mb, created_at) SELECT '2024-01-02T10:00:00.000', i, i, 100, 0, "
+            "'2024-01-02T10:00:00.000' FROM n;");
+}
+
+// Overwrites bytes inside a page well past the first: the header still says "database", the content
+// is damaged, as a failing disk or an interrupted copy leaves it.
+void damagePastTheFirstPage(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.size() > 8 * 4096);
+    QVERIFY(file.seek(file.size() - 3 * 4096 + 64));
+    file.write(QByteArray(256, '\xff'));
+}
+
+QString failureOf(QCoro::Task<std::shared_ptr<AppDatabase>> open)
+{
+    try {
+        awaitTask(std::move(open));
+    } catch (const DatabaseError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// The whole text of a failure is for the person: it names the file and says it was left alone.
+void expectUntouched(const QString &message, const QString &path, const QByteArray &hashBefore)
+{
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("left untouched")), qPrintable(message));
+    QCOMPARE(fileHash(path), hashBefore);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), strings({"lanorix.db"}));
+}
+
 } // namespace
 
 class TestAppDatabase : public QObject
@@ -144,10 +184,24 @@ private slots:
             objectsBefore = schemaObjects(raw);
         }
 
+        const QByteArray hashBefore = fileHash(path);
+        const int versionBefore = RawDb(path).userVersion();
+
         auto db = awaitTask(AppDatabase::open(path));
         awaitTask(db->execute(QStringLiteral("INSERT INTO scan_history (date, ips) VALUES (?, ?)"),
                               {QStringLiteral("2024-01-03T09:00:00.000"), QStringLiteral("192.168.0.1")}));
         db.reset();
+
+        // A copy of the file as it was, beside it, to undo the upgrade by hand.
+        const QString copy = path + QStringLiteral(".v%1.bak").arg(versionBefore);
+        QVERIFY(QFile::exists(copy));
+        {
+            RawDb old(copy);
+            QCOMPARE(old.userVersion(), versionBefore);
+            QCOMPARE(schemaObjects(old), objectsBefore);
+            QCOMPARE(old.column("SELECT download_speed FROM network_stats"), strings({"95.5"}));
+        }
+        QVERIFY(fileHash(path) != hashBefore);
 
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), 3);
@@ -195,6 +249,125 @@ private slots:
         QCOMPARE(raw.userVersion(), version);
     }
 
+    // Copies made before earlier upgrades (or anything else bearing the name) are never overwritten.
+    void upgradeCopyTakesAFreeName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        RawDb(path).exec(versionOneSchema);
+        const QByteArray earlier("an earlier copy");
+        for (const QString &taken : {path + QStringLiteral(".v1.bak"), path + QStringLiteral(".v1.2.bak")}) {
+            QFile file(taken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        awaitTask(AppDatabase::open(path));
+        for (const QString &taken : {path + QStringLiteral(".v1.bak"), path + QStringLiteral(".v1.2.bak")}) {
+            QFile file(taken);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), earlier);
+        }
+        QCOMPARE(RawDb(path + QStringLiteral(".v1.3.bak")).userVersion(), 1);
+    }
+
+    // SQLite's own check runs before anything is written: a damaged file is neither upgraded nor
+    // used, and the failure says what is wrong.
+    void damagedFileIsNeverWritten_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("older version, upgrade due") << 1;
+        QTest::newRow("current version, made by the program") << 3;
+    }
+    void damagedFileIsNeverWritten()
+    {
+        QFETCH(int, version);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        if (version == 1)
+            RawDb(path).exec(versionOneSchema);
+        else
+            awaitTask(AppDatabase::open(path)).reset();
+        {
+            RawDb raw(path);
+            addManyStats(raw);
+        }
+        damagePastTheFirstPage(path);
+        const QByteArray before = fileHash(path);
+
+        const QString message = failureOf(AppDatabase::open(path));
+        QVERIFY2(message.contains(QStringLiteral("is damaged")), qPrintable(message));
+        expectUntouched(message, path, before);
+    }
+
+    // A file some other program made under the name: tables of its own and no version of ours, or a
+    // version number without the tables the record stores need.
+    void filesOfOthersAreNeverWritten_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no version") << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                                                  "INSERT INTO notes (body) VALUES ('mine');")
+                                    << QStringLiteral("belongs to another program");
+        QTest::newRow("newer version, none of our tables")
+            << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 7;")
+            << QStringLiteral(
+                   "lacks what this version of Lanorix needs: devices, network_stats, scan_history");
+        QTest::newRow("current version, a table short")
+            << QByteArray(versionTwoSchema).append("PRAGMA user_version = 3;")
+            << QStringLiteral("lacks what this version of Lanorix needs: scan_history");
+    }
+    void filesOfOthersAreNeverWritten()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lanorix.db"));
+        RawDb(path).exec(schema.constData());
+        const QByteArray before = fileHash(path);
+
+        const QString message = failureOf(AppDatabase::open(path));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        expectUntouched(message, path, before);
+    }
+
+    // A full disk (a small tmpfs, root only): the failure names the cause, and an upgrade that has no
+    // room for its copy does not start.
+    void fullDiskIsReported_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new file") << false << QStringLiteral("could not be opened for writing");
+        QTest::newRow("upgrade without room for the copy")
+            << true << QStringLiteral("could not first be copied");
+    }
+    void fullDiskIsReported()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, expected);
+        SmallDisk disk(512 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(SmallDisk::unavailableReason()));
+        const QString path = disk.filePath(QStringLiteral("lanorix.db"));
+        if (existing) {
+            RawDb raw(path);
+            raw.exec(versionOneSchema);
+            addManyStats(raw);
+        }
+        QVERIFY(disk.fill());
+        const QByteArray before = fileHash(path);
+
+        const QString message = failureOf(AppDatabase::open(path));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("database or disk is full")), qPrintable(message));
+        QVERIFY2(message.contains(path), qPrintable(message));
+        // An existing file as it was; a new one at most created empty, which the next start fills.
+        if (existing)
+            QCOMPARE(fileHash(path), before);
+        else
+            QCOMPARE(QFileInfo(path).size(), 0);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".v1.bak")));
+    }
+
     void failedUpgradeLeavesTheFileAsItWas()
     {
         QTemporaryDir dir;
@@ -206,7 +379,11 @@ private slots:
             raw.exec("PRAGMA user_version = 1;");
         }
         const QByteArray before = fileHash(path);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::open(path)));
+        const QString message = failureOf(AppDatabase::open(path));
+        QVERIFY2(
+            message.contains(QStringLiteral("could not be upgraded from version 1: duplicate column name")),
+            qPrintable(message));
+        QVERIFY2(message.contains(path + QStringLiteral(".v1.bak")), qPrintable(message));
         QCOMPARE(fileHash(path), before);
     }
 
@@ -229,11 +406,9 @@ private slots:
             file.write(content);
         }
 
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(AppDatabase::open(path)));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), strings({"lanorix.db"}));
+        const QString message = failureOf(AppDatabase::open(path));
+        QVERIFY2(message.contains(QStringLiteral("file is not a database")), qPrintable(message));
+        expectUntouched(message, path, QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     }
 
     void fileThatCannotBeOpenedFails()
@@ -301,5 +476,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppDatabase)
+int main(int argc, char **argv)
+{
+    // Before the database thread exists (see SmallDisk); without root the full-disk test skips.
+    SmallDisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestAppDatabase test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_app_database.moc"

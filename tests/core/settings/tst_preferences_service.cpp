@@ -3,22 +3,23 @@
 #include "core/security/encryption_helper.h"
 #include "core/security/security_errors.h"
 #include "core/settings/preferences_service.h"
+#include "small_disk.h"
+#include "test_keyring.h"
 
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qt6keychain/keychain.h>
 
-// Runs against the real credential store that scripts/with-keyring starts for this test; one more run
-// (LANORIX_NO_CREDENTIAL_STORE=1, no bus) checks what happens when there is none.
+// Runs against the real credential store that scripts/with-keyring starts for this test; two more runs
+// (no Secret Service on the bus, no bus at all) check what happens when there is none.
 class TestPreferencesService : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    // Owned here rather than freed in cleanup(): a test skipped in init() never reaches cleanup().
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_service;
     int m_run = 0;
 
@@ -47,25 +48,18 @@ private:
 
     QVariant stored(const QString &key) const { return settings()->value(key); }
 
-    void deleteKey() const
+    bool storeAvailable() const
     {
-        QKeychain::DeletePasswordJob job(m_service);
-        job.setAutoDelete(false);
-        job.setKey(EncryptionHelper::keyEntryName);
-        QSignalSpy finished(&job, &QKeychain::Job::finished);
-        job.start();
-        QVERIFY(finished.count() == 1 || finished.wait(10000));
-        QCOMPARE(job.error(), QKeychain::NoError);
+        return qEnvironmentVariableIsEmpty("LANORIX_NO_CREDENTIAL_STORE") &&
+               qEnvironmentVariableIsEmpty("LANORIX_NO_SECRET_SERVICE");
     }
-
-    bool storeAvailable() const { return qEnvironmentVariableIsEmpty("LANORIX_NO_CREDENTIAL_STORE"); }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
-        m_dir = new QTemporaryDir;
+        m_dir = std::make_unique<QTemporaryDir>();
         // A service name per test function: every test starts without a key.
         m_service = QStringLiteral("lanorix-test-%1").arg(++m_run);
         if (QByteArray(QTest::currentTestFunction()) == "unavailableStoreFailsSetters")
@@ -76,17 +70,19 @@ private slots:
             QSKIP("run through scripts/with-keyring (ctest does): never writes to the user's own keyring");
     }
 
-    void cleanup() { delete m_dir; }
+    void cleanup() { m_dir.reset(); }
 
     void freshProfileYieldsDefaultsWithoutCreatingAKey()
     {
         auto service = newService();
+        awaitTask(service->checkCredentialStore());
         QCOMPARE(awaitTask(service->getDarkMode(false)), false);
         QCOMPARE(awaitTask(service->getDarkMode(true)), true);
         QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
         QCOMPARE(awaitTask(service->getHasViewedOnboarding()), false);
         QCOMPARE(awaitTask(service->getLocale()), std::nullopt);
         QCOMPARE(storedKey(), std::nullopt);
+        QCOMPARE(service->status().problem, PreferencesProblem::None);
 
         awaitTask(service->setLocale(QStringLiteral("en")));
         const std::optional<QString> key = storedKey();
@@ -223,11 +219,16 @@ private slots:
         }
         const std::optional<QString> oldKey = storedKey();
         QVERIFY(oldKey);
-        deleteKey();
+        TestKeyring::deleteEntry(m_service, EncryptionHelper::keyEntryName);
         QCOMPARE(storedKey(), std::nullopt);
 
         auto service = newService();
+        awaitTask(service->checkCredentialStore());
+        QCOMPARE(service->status().problem, PreferencesProblem::None);
         QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+        // The person hears that their settings are gone, not only the log.
+        QCOMPARE(service->status().problem, PreferencesProblem::Unreadable);
+        QVERIFY(service->status().detail.startsWith(PreferencesService::darkModeKey));
         const std::optional<QString> newKey = storedKey();
         QVERIFY(newKey); // created by the first read of a stored value
         QVERIFY(*newKey != *oldKey);
@@ -279,14 +280,92 @@ private slots:
                         QString::fromLatin1(QByteArray(48, 'k').toBase64()));
         store->sync();
         auto service = newService();
+        // Known at start-up, even on a profile with nothing stored yet.
+        awaitTask(service->checkCredentialStore());
+        QCOMPARE(service->status().problem, PreferencesProblem::KeyringUnavailable);
+        QVERIFY(!service->status().detail.isEmpty());
         QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(service->setDarkModeToggle(true)));
         QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(service->setLocale(QStringLiteral("en"))));
         QVERIFY(!settings()->contains(PreferencesService::darkModeKey));
         QVERIFY(!settings()->contains(PreferencesService::localeKey));
         QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
         QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+        QCOMPARE(service->status().problem, PreferencesProblem::KeyringUnavailable);
+    }
+
+    // A full disk while starting: the older plain dark-mode value cannot be rewritten encrypted. The
+    // program starts with it all the same, and the failure is kept for the person to hear about.
+    void fullDiskDoesNotStopStartUp()
+    {
+        SmallDisk disk(64 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(SmallDisk::unavailableReason()));
+        const QString ini = disk.filePath(QStringLiteral("preferences.ini"));
+        {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nsettings_dark_mode=true\n");
+        }
+        QVERIFY(disk.fill());
+        PreferencesService service(std::make_unique<QSettings>(ini, QSettings::IniFormat), newHelper());
+
+        QCOMPARE(awaitTask(service.getDarkMode(false)), true);
+        QCOMPARE(service.status().problem, PreferencesProblem::NotSaved);
+        QVERIFY2(service.status().detail.contains(ini), qPrintable(service.status().detail));
+        // Later saves fail as loudly as any other failed save.
+        try {
+            awaitTask(service.setLocale(QStringLiteral("en")));
+            QFAIL("the save should fail on a full disk");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("disk may be full")),
+                     error.what());
+        }
+    }
+
+    // Runs last: the keyring cannot be unlocked again in this run (its password is thrown away).
+    // Settings stored under the key read as defaults while the keyring stays locked; nothing stored is
+    // rewritten, the key is kept, and the person is asked to unlock once for reading, again for a save.
+    void lockedKeyringKeepsEverything()
+    {
+        {
+            auto service = newService();
+            awaitTask(service->setDarkModeToggle(true));
+            awaitTask(service->setLocale(QStringLiteral("es")));
+        }
+        const QVariant darkMode = stored(PreferencesService::darkModeKey);
+        const QVariant locale = stored(PreferencesService::localeKey);
+        TestKeyring::lock();
+        const QStringList key = TestKeyring::items(m_service, EncryptionHelper::keyEntryName, true);
+        QCOMPARE(key.size(), 1);
+        const quint64 modified = TestKeyring::modified(key.first());
+
+        CancellingPrompter prompter;
+        QVERIFY(prompter.isRegistered());
+        auto service = newService();
+        awaitTask(service->checkCredentialStore());
+        QCOMPARE(service->status().problem, PreferencesProblem::KeyringUnavailable);
+        QCOMPARE(prompter.cancelled(), 1);
+        QCOMPARE(awaitTask(service->getDarkMode(false)), false);
+        QCOMPARE(awaitTask(service->getAutomaticUpdates(true)), true);
+        QCOMPARE(awaitTask(service->getLocale()), std::nullopt);
+        QCOMPARE(prompter.cancelled(), 1);
+
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(service->setDarkModeToggle(false)));
+        QCOMPARE(prompter.cancelled(), 2);
+        QCOMPARE(stored(PreferencesService::darkModeKey), darkMode);
+        QCOMPARE(stored(PreferencesService::localeKey), locale);
+        QCOMPARE(TestKeyring::items(m_service, EncryptionHelper::keyEntryName, true), key);
+        QCOMPARE(TestKeyring::items(m_service, EncryptionHelper::keyEntryName, false), QStringList());
+        QCOMPARE(TestKeyring::modified(key.first()), modified);
     }
 };
 
-QTEST_GUILESS_MAIN(TestPreferencesService)
+int main(int argc, char **argv)
+{
+    // Before any thread exists (see SmallDisk); without root the full-disk test skips.
+    SmallDisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestPreferencesService test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_preferences_service.moc"

@@ -11,6 +11,7 @@
 #include "core/i18n/translation_catalogue.h"
 #include "core/security/encryption_helper.h"
 #include "core/security/secure_storage.h"
+#include "core/security/security_errors.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "modules/settings/about_card.h"
@@ -23,9 +24,11 @@
 #include "shared/widgets/app_card_shell.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/icon_button.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/success_dialog.h"
 #include "shared/widgets/toggle_switch.h"
+#include "shared/widgets/update_banner.h"
 #include "test_http_server.h"
 #include "ui_test_support.h"
 
@@ -40,27 +43,27 @@
 #include <QTest>
 #include <QTimer>
 
-#include <stdexcept>
-
 namespace {
 
-// The credential store in memory; it can refuse to store anything, as a locked keyring does.
+// The credential store in memory; it can give no answer at all, as a locked keyring does.
 class SwitchableStorage : public SecureStorage
 {
 public:
     QMap<QString, QString> entries;
-    bool refuse = false;
+    bool locked = false;
 
     QCoro::Task<std::optional<QString>> read(QString name) override
     {
+        if (locked)
+            throw CredentialStoreError(CredentialStoreError::Reason::Locked, "the keyring is locked");
         if (entries.contains(name))
             co_return entries.value(name);
         co_return std::nullopt;
     }
     QCoro::Task<void> write(QString name, QString text) override
     {
-        if (refuse)
-            throw std::runtime_error("the keyring is locked");
+        if (locked)
+            throw CredentialStoreError(CredentialStoreError::Reason::Locked, "the keyring is locked");
         entries.insert(name, text);
         co_return;
     }
@@ -285,23 +288,27 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("odd");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("key");
         QTest::newRow("dark mode, keyring locked")
-            << "darkModeSwitch" << false << "the keyring is locked" << PreferencesService::darkModeKey;
+            << "darkModeSwitch" << false << "settingsKeyringUnavailable"
+            << "the keyring is locked" << PreferencesService::darkModeKey;
         QTest::newRow("automatic updates, keyring locked")
-            << "automaticUpdatesSwitch" << false << "the keyring is locked"
-            << PreferencesService::automaticUpdatesKey;
+            << "automaticUpdatesSwitch" << false << "settingsKeyringUnavailable"
+            << "the keyring is locked" << PreferencesService::automaticUpdatesKey;
         QTest::newRow("dark mode, not an exception class")
-            << "darkModeSwitch" << true << "unknown failure" << PreferencesService::darkModeKey;
+            << "darkModeSwitch" << true << "settingsNotSaved"
+            << "unknown failure" << PreferencesService::darkModeKey;
     }
     void failedSaveIsReported()
     {
         QFETCH(QString, control);
         QFETCH(bool, odd);
+        QFETCH(QString, message);
         QFETCH(QString, details);
         QFETCH(QString, key);
-        m_stores->keys->refuse = !odd;
+        m_stores->keys->locked = !odd;
         m_stores->preferences->fail = odd;
         SettingsPage &page = open();
         auto *toggle = page.findChild<ToggleSwitch *>(control);
@@ -311,14 +318,16 @@ private slots:
 
         QTRY_VERIFY(shownNotice<AppAlertDialog>(&page));
         AppAlertDialog *alert = shownNotice<AppAlertDialog>(&page);
-        QCOMPARE(noticeText(alert, "alertDialogSubtitle"), I18n::t(QStringLiteral("settingsSaveError")));
+        QCOMPARE(noticeText(alert, "alertDialogSubtitle"), I18n::t(message));
         auto *text = alert->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"));
         QVERIFY(text);
         QVERIFY2(text->text().contains(details), qPrintable(text->text()));
-        // Nothing reached the preferences store, in the clear or otherwise.
+        // Nothing reached the preferences store, in the clear or otherwise, and no key was made.
         QVERIFY(!m_stores->settingsFile()->contains(key));
+        QVERIFY(m_stores->keys->entries.isEmpty());
         // The switch shows what the settings hold, not a position of its own.
         QCOMPARE(toggle->isChecked(), !before);
+        m_stores->keys->locked = false;
         QCOMPARE(m_stores->reloaded()->darkMode(), false);
         QCOMPARE(m_stores->reloaded()->automaticUpdates(), true);
     }
@@ -395,7 +404,14 @@ private slots:
         QTRY_VERIFY(shownDialog(QStringLiteral("updateDialog")));
         QDialog *dialog = shownDialog(QStringLiteral("updateDialog"));
         QVERIFY(!shownNotice<SuccessDialog>(&page));
-        dialog->reject();
+        auto *banner = dialog->findChild<UpdateBanner *>();
+        QVERIFY(banner);
+        QCOMPARE(banner->version(), QStringLiteral("1.10.0"));
+        banner->updateButton()->click();
+        QCOMPARE(m_launcher.opened,
+                 QList<QUrl>{QUrl(QStringLiteral("https://lanorix.app/download/lanorix-1.10.0.exe"))});
+        // The banner's close button closes the dialog around it.
+        banner->closeButton()->click();
         QTRY_VERIFY(!shownDialog(QStringLiteral("updateDialog")));
     }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+
+#include <optional>
+
+// The axes of a history line chart: the value axis runs from 0 to valueMax with a grid line and a
+// label every valueStep, the horizontal axis from entry 0 to lastIndex with one grid line per entry
+// and a date under at most five of them.
+struct HistoryChartScale
+{
+    double valueMax = 0;
+    double valueStep = 0;
+    double lastIndex = -1;
+
+    // One value per entry, oldest first: the largest plus 20 % head-room is the top, cut in four
+    // steps; a history of zeros (or none) has no top and takes `fallbackStep`.
+    static HistoryChartScale fromValues(const QList<double> &entryValues, double fallbackStep);
+
+    // What the view draws. A flat history of zeros still needs a value range (one step high), and
+    // a single entry a horizontal one (half an entry on either side, so it stands in the middle).
+    double drawnValueMax() const;
+    double drawnIndexMin() const;
+    double drawnIndexMax() const;
+
+    // 0, valueStep, ... up to drawnValueMax(): where the value grid lines and labels stand.
+    QList<double> valueTicks() const;
+
+    bool operator==(const HistoryChartScale &other) const = default;
+};
+
+// The entry whose date is written under horizontal position `position`, or none. Labels stand
+// under every (n / 5 + 1)-th entry from the first, so never more than five: with 30 entries under
+// 0, 7, 14, 21 and 28; with fewer than five, under every entry.
+std::optional<int> historyTimeLabelEntry(double position, int entryCount);
+
+// The entry nearest to a horizontal position, clamped to the entries; none without entries.
+std::optional<int> nearestHistoryEntry(double position, int entryCount);

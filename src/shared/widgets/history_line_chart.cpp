@@ -1,0 +1,475 @@
+#include "history_line_chart.h"
+
+#include "core/charts/chart_labels.h"
+#include "core/charts/smooth_curve.h"
+#include "core/i18n/i18n.h"
+#include "shared/styles/orvix_style.h"
+#include "shared/styles/theme.h"
+#include "shared/widgets/orvix_decoration.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Grid and border: one dark grey in both themes; labels a lighter grey that reads on both cards.
+const QColor kGridColor(0x61, 0x61, 0x61);
+const QColor kLabelGrey(0x9E, 0x9E, 0x9E);
+constexpr int kLineWidth = 3;
+constexpr qreal kAreaOpacity = 0.10;
+// Pieces of curve drawn between two entries.
+constexpr int kCurveSamples = 12;
+// The tooltip box: the chart view's ordinary look.
+constexpr qreal kTooltipRadius = 4;
+constexpr qreal kTooltipPaddingX = 16;
+constexpr qreal kTooltipPaddingY = 8;
+constexpr qreal kTooltipDistance = 16;
+constexpr qreal kTooltipMaxContent = 120;
+
+QList<QPointF> indexedPoints(const QList<double> &values)
+{
+    QList<QPointF> points;
+    points.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        points << QPointF(double(i), values[i]);
+    return points;
+}
+
+} // namespace
+
+HistoryLineChart::Labels HistoryLineChart::Labels::standard()
+{
+    Labels labels;
+    labels.valueLabel = [](double value) { return ChartLabels::truncatedValue(value, {}); };
+    labels.tooltipLine = [](const HistoryChartTouch &touch, const HistoryChartSeries &series) {
+        return ChartLabels::tooltipLine(series.name, touch.value, 2, {});
+    };
+    labels.labelFont = OrvixStyle::subtitle1();
+    labels.labelColor = kLabelGrey;
+    labels.tooltipFont = OrvixStyle::text();
+    return labels;
+}
+
+HistoryLineChart::HistoryLineChart(Labels labels, QWidget *parent)
+    : QChartView(parent), m_labels(std::move(labels)), m_axisX(new QValueAxis), m_axisY(new QValueAxis)
+{
+    setObjectName(QStringLiteral("historyLineChart"));
+    setFixedHeight(kHeight);
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // The tooltip and labels live in the foreground, which moves with the pointer.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+
+    QChart *c = chart();
+    c->legend()->hide();
+    c->setBackgroundVisible(false);
+    c->setMargins({0, 0, 0, 0});
+    c->setBackgroundRoundness(0);
+    c->setAnimationDuration(kAnimationMs);
+    c->setAnimationEasingCurve(QEasingCurve::Linear);
+    for (QValueAxis *axis : {m_axisX, m_axisY}) {
+        // The frame writes its own labels (its rules decide which, and where); the axes keep the grid.
+        axis->setLabelsVisible(false);
+        axis->setLineVisible(false);
+        axis->setMinorGridLineVisible(false);
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTitleVisible(false);
+    }
+    m_axisX->setTickInterval(1.0);
+    c->addAxis(m_axisX, Qt::AlignBottom);
+    c->addAxis(m_axisY, Qt::AlignLeft);
+    applyColors();
+    applyScale();
+    updateAccessibleText();
+}
+
+void HistoryLineChart::setData(const HistoryChartScale &scale, const QList<HistoryChartSeries> &series,
+                               const QStringList &entryLabels)
+{
+    if (scale == m_scale && series == m_series && entryLabels == m_entryLabels)
+        return;
+    const bool sameLines = series.size() == m_series.size() &&
+                           std::equal(series.cbegin(), series.cend(), m_series.cbegin(),
+                                      [](const HistoryChartSeries &a, const HistoryChartSeries &b) {
+                                          return a.color == b.color;
+                                      });
+    m_scale = scale;
+    m_series = series;
+    m_entryLabels = entryLabels;
+    if (m_touched)
+        m_touched = nearestHistoryEntry(*m_touched, int(m_scale.lastIndex + 1));
+    chart()->setAnimationOptions(Theme::animationsEnabled() ? QChart::SeriesAnimations : QChart::NoAnimation);
+    applyScale();
+    if (sameLines)
+        updateSeriesPoints();
+    else
+        rebuildSeries();
+    updateAccessibleText();
+    viewport()->update();
+}
+
+void HistoryLineChart::rebuildSeries()
+{
+    QChart *c = chart();
+    for (const Line &line : std::as_const(m_lines)) {
+        c->removeSeries(line.area);
+        c->removeSeries(line.line);
+        delete line.area; // owns its upper line
+        delete line.line;
+    }
+    m_lines.clear();
+    for (const HistoryChartSeries &s : std::as_const(m_series)) {
+        Line line;
+        line.upper = new QLineSeries;
+        line.area = new QAreaSeries(line.upper);
+        line.upper->setParent(line.area);
+        QColor fill = s.color;
+        fill.setAlphaF(kAreaOpacity);
+        line.area->setBrush(fill);
+        line.area->setPen(Qt::NoPen);
+        line.line = new QLineSeries;
+        QPen pen(s.color, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        line.line->setPen(pen);
+        // Areas first, so that no fill veils another series' line.
+        c->addSeries(line.area);
+        line.area->attachAxis(m_axisX);
+        line.area->attachAxis(m_axisY);
+        m_lines << line;
+    }
+    for (const Line &line : std::as_const(m_lines)) {
+        c->addSeries(line.line);
+        line.line->attachAxis(m_axisX);
+        line.line->attachAxis(m_axisY);
+    }
+    updateSeriesPoints();
+}
+
+void HistoryLineChart::updateSeriesPoints()
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QList<QPointF> curve = smoothCurve(indexedPoints(m_series[i].values), kCurveSamples);
+        m_lines[i].line->replace(curve);
+        m_lines[i].upper->replace(curve);
+    }
+}
+
+void HistoryLineChart::applyScale()
+{
+    const bool empty = isEmpty();
+    m_axisX->setRange(m_scale.drawnIndexMin(), m_scale.drawnIndexMax());
+    m_axisY->setRange(0, empty ? 1 : m_scale.drawnValueMax());
+    m_axisY->setTickInterval(m_scale.valueStep > 0 ? m_scale.valueStep : 1);
+    m_axisX->setGridLineVisible(!empty);
+    m_axisY->setGridLineVisible(!empty);
+    chart()->setPlotAreaBackgroundVisible(!empty);
+}
+
+void HistoryLineChart::applyColors()
+{
+    const QPen grid(kGridColor, 1);
+    m_axisX->setGridLinePen(grid);
+    m_axisY->setGridLinePen(grid);
+    chart()->setPlotAreaBackgroundBrush(Qt::NoBrush);
+    chart()->setPlotAreaBackgroundPen(grid);
+}
+
+QRectF HistoryLineChart::plotArea() const
+{
+    const QRectF all(QPointF(0, 0), QSizeF(viewport()->size()));
+    return all.adjusted(m_labels.valueLabelWidth, kInsetTop, -kInsetRight,
+                        -(kInsetBottom + kTimeLabelHeight));
+}
+
+void HistoryLineChart::placePlotArea()
+{
+    const QRectF all(QPointF(0, 0), QSizeF(viewport()->size()));
+    scene()->setSceneRect(all);
+    chart()->setGeometry(all);
+    chart()->setPlotArea(plotArea());
+}
+
+void HistoryLineChart::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    placePlotArea();
+}
+
+void HistoryLineChart::changeEvent(QEvent *event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+QPointF HistoryLineChart::positionOf(int entry, double value) const
+{
+    return chart()->mapToPosition(QPointF(entry, value));
+}
+
+QStringList HistoryLineChart::valueLabelTexts() const
+{
+    QStringList texts;
+    if (isEmpty() || !m_labels.valueLabel)
+        return texts;
+    for (double tick : m_scale.valueTicks())
+        texts << m_labels.valueLabel(tick);
+    return texts;
+}
+
+QList<std::pair<int, QString>> HistoryLineChart::timeLabelTexts() const
+{
+    QList<std::pair<int, QString>> texts;
+    const int count = int(m_entryLabels.size());
+    for (int i = 0; i < count; ++i) {
+        if (historyTimeLabelEntry(i, count))
+            texts.append({i, m_entryLabels[i]});
+    }
+    return texts;
+}
+
+QList<std::pair<QString, QColor>> HistoryLineChart::tooltipLines() const
+{
+    QList<std::pair<QString, QColor>> lines;
+    if (!m_touched || !m_labels.tooltipLine)
+        return lines;
+    for (qsizetype s = 0; s < m_series.size(); ++s) {
+        const HistoryChartSeries &series = m_series[s];
+        if (*m_touched >= series.values.size())
+            continue;
+        const HistoryChartTouch touch{int(s), *m_touched, series.values[*m_touched]};
+        lines.append({m_labels.tooltipLine(touch, series), series.color});
+    }
+    return lines;
+}
+
+void HistoryLineChart::touchEntry(std::optional<int> entry)
+{
+    const std::optional<int> touched =
+        entry ? nearestHistoryEntry(*entry, int(m_scale.lastIndex + 1)) : std::nullopt;
+    if (touched == m_touched)
+        return;
+    m_touched = touched;
+    updateAccessibleText();
+    viewport()->update();
+}
+
+void HistoryLineChart::touchAt(const QPointF &position)
+{
+    if (isEmpty() || !plotArea().adjusted(-8, -kInsetTop, 8, 0).contains(position)) {
+        touchEntry(std::nullopt);
+        return;
+    }
+    const QPointF value = chart()->mapToValue(position);
+    touchEntry(nearestHistoryEntry(value.x(), int(m_scale.lastIndex + 1)));
+}
+
+void HistoryLineChart::updateAccessibleText()
+{
+    if (isEmpty()) {
+        setAccessibleDescription(I18n::t(QStringLiteral("noHistoryData")));
+        return;
+    }
+    QStringList lines;
+    if (m_touched && *m_touched < m_entryLabels.size() && !m_entryLabels[*m_touched].isEmpty())
+        lines << m_entryLabels[*m_touched];
+    for (const auto &line : tooltipLines())
+        lines << line.first;
+    setAccessibleDescription(lines.join(QStringLiteral(", ")));
+}
+
+void HistoryLineChart::mouseMoveEvent(QMouseEvent *event)
+{
+    touchAt(event->position());
+    QChartView::mouseMoveEvent(event);
+}
+
+void HistoryLineChart::mousePressEvent(QMouseEvent *event)
+{
+    touchAt(event->position());
+    QChartView::mousePressEvent(event);
+}
+
+void HistoryLineChart::leaveEvent(QEvent *event)
+{
+    touchEntry(std::nullopt);
+    QChartView::leaveEvent(event);
+}
+
+void HistoryLineChart::keyPressEvent(QKeyEvent *event)
+{
+    const int last = int(m_scale.lastIndex);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        touchEntry(m_touched ? std::max(0, *m_touched - 1) : last);
+        return;
+    case Qt::Key_Right:
+        touchEntry(m_touched ? std::min(last, *m_touched + 1) : 0);
+        return;
+    case Qt::Key_Home:
+        touchEntry(0);
+        return;
+    case Qt::Key_End:
+        touchEntry(last);
+        return;
+    case Qt::Key_Escape:
+        if (m_touched) {
+            touchEntry(std::nullopt);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // Everything else (Tab above all) belongs to the page, not to a scrolling view.
+    QWidget::keyPressEvent(event);
+}
+
+void HistoryLineChart::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing.track(event);
+    QChartView::focusInEvent(event);
+    viewport()->update();
+}
+
+void HistoryLineChart::focusOutEvent(QFocusEvent *event)
+{
+    touchEntry(std::nullopt);
+    QChartView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void HistoryLineChart::drawForeground(QPainter *painter, const QRectF &)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (isEmpty()) {
+        drawEmptyText(*painter);
+    } else {
+        drawValueLabels(*painter);
+        drawTimeLabels(*painter);
+        drawSingleEntry(*painter);
+        drawTouch(*painter);
+    }
+    if (m_focusRing.visible(hasFocus())) {
+        painter->setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+    painter->restore();
+}
+
+void HistoryLineChart::drawEmptyText(QPainter &painter) const
+{
+    painter.setFont(OrvixStyle::text());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(viewport()->rect()), Qt::AlignCenter | Qt::TextWordWrap,
+                     I18n::t(QStringLiteral("noHistoryData")));
+}
+
+void HistoryLineChart::drawValueLabels(QPainter &painter) const
+{
+    const QStringList texts = valueLabelTexts();
+    const QList<double> ticks = m_scale.valueTicks();
+    painter.setFont(m_labels.labelFont);
+    painter.setPen(m_labels.labelColor);
+    const qreal height = QFontMetricsF(m_labels.labelFont).height();
+    for (qsizetype i = 0; i < texts.size() && i < ticks.size(); ++i) {
+        const qreal y = positionOf(0, ticks[i]).y();
+        const QRectF box(0, y - height / 2, m_labels.valueLabelWidth - 4, height);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, texts[i]);
+    }
+}
+
+void HistoryLineChart::drawTimeLabels(QPainter &painter) const
+{
+    painter.setFont(m_labels.labelFont);
+    painter.setPen(m_labels.labelColor);
+    const QFontMetricsF metrics(m_labels.labelFont);
+    const qreal top = plotArea().bottom() + kTimeLabelGap;
+    const qreal right = viewport()->width();
+    for (const auto &[entry, text] : timeLabelTexts()) {
+        const qreal width = metrics.horizontalAdvance(text) + 2;
+        const qreal x = positionOf(entry, 0).x();
+        // Centred under the entry, but kept inside the chart at either end.
+        const qreal left = std::clamp(x - width / 2, 0.0, std::max(0.0, right - width));
+        painter.drawText(QRectF(left, top, width, metrics.height()), Qt::AlignCenter, text);
+    }
+}
+
+void HistoryLineChart::drawSingleEntry(QPainter &painter) const
+{
+    // One entry makes no line; a dot shows where it stands.
+    if (m_scale.lastIndex != 0)
+        return;
+    painter.setPen(Qt::NoPen);
+    for (const HistoryChartSeries &series : m_series) {
+        if (series.values.isEmpty())
+            continue;
+        painter.setBrush(series.color);
+        painter.drawEllipse(positionOf(0, series.values.first()), kLineWidth + 1.5, kLineWidth + 1.5);
+    }
+}
+
+void HistoryLineChart::drawTouch(QPainter &painter) const
+{
+    if (!m_touched)
+        return;
+    const QRectF plot = plotArea();
+    const int entry = *m_touched;
+    qreal topY = plot.bottom();
+    for (const HistoryChartSeries &series : m_series) {
+        if (entry >= series.values.size())
+            continue;
+        const QPointF at = positionOf(entry, series.values[entry]);
+        painter.setPen(QPen(series.color, 1.5, Qt::DashLine));
+        painter.drawLine(QPointF(at.x(), at.y()), QPointF(at.x(), plot.bottom()));
+        painter.setPen(QPen(palette().color(QPalette::Base), 2));
+        painter.setBrush(series.color);
+        painter.drawEllipse(at, 5, 5);
+        topY = std::min(topY, at.y());
+    }
+
+    const QList<std::pair<QString, QColor>> lines = tooltipLines();
+    if (lines.isEmpty())
+        return;
+    const QFontMetricsF metrics(m_labels.tooltipFont);
+    qreal width = 0;
+    for (const auto &line : lines)
+        width = std::max(width, std::min(kTooltipMaxContent, metrics.horizontalAdvance(line.first)));
+    const qreal lineHeight = metrics.height();
+    const QSizeF box(width + 2 * kTooltipPaddingX, lines.size() * lineHeight + 2 * kTooltipPaddingY);
+    const qreal x = positionOf(entry, 0).x();
+    qreal top = topY - kTooltipDistance - box.height();
+    if (top < 0) // no room above the highest point: below it
+        top = topY + kTooltipDistance;
+    const qreal left = std::clamp(x - box.width() / 2, 0.0, std::max(0.0, viewport()->width() - box.width()));
+    const QRectF rect(QPointF(left, top), box);
+
+    const bool dark = Theme::isDark();
+    BoxDecoration{dark ? QColor(0xFF18181B) : QColor(Qt::white),
+                  dark ? QColor(0xFF3F3F46) : QColor(0xFFE4E4E7), 1, kTooltipRadius}
+        .paint(painter, rect);
+    painter.setFont(m_labels.tooltipFont);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF row(rect.left() + kTooltipPaddingX, rect.top() + kTooltipPaddingY + i * lineHeight,
+                         width, lineHeight);
+        painter.setPen(lines[i].second);
+        painter.drawText(row, Qt::AlignCenter, metrics.elidedText(lines[i].first, Qt::ElideRight, width));
+    }
+}
