@@ -37,6 +37,22 @@ void Shots::useTheme(bool dark)
     Theme::apply(AppTheme::appScheme(dark ? Brightness::Dark : Brightness::Light));
 }
 
+void Shots::forEachLook(const QString &prefix, const std::function<void(const Look &)> &shoot)
+{
+    for (const QString &language : {QStringLiteral("pt"), QStringLiteral("en")}) {
+        I18n::catalogue().load(language);
+        for (bool dark : {false, true}) {
+            for (int width : {1280, 880}) {
+                useTheme(dark);
+                const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+                shoot({language, dark, width,
+                       QStringLiteral("%1-%2-%3-%4").arg(prefix).arg(width).arg(theme, language)});
+            }
+        }
+    }
+    I18n::catalogue().load(QStringLiteral("pt"));
+}
+
 void Shots::save(QWidget &widget, const QString &name, QSize size)
 {
     if (size.isValid())

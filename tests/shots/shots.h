@@ -22,6 +22,19 @@ public:
 
     // Applies the program's own theme (light or dark) to everything created afterwards.
     static void useTheme(bool dark);
+
+    // One of the looks a screen is shown in, and the file name it gets:
+    // "<prefix>-<width>-<light|dark>-<language>".
+    struct Look
+    {
+        QString language;
+        bool dark = false;
+        int width = 0;
+        QString name;
+    };
+    // Calls `shoot` in Portuguese and English, light and dark, 1280 and 880 px wide, with the
+    // language loaded and the theme applied; Portuguese is loaded again afterwards.
+    static void forEachLook(const QString &prefix, const std::function<void(const Look &)> &shoot);
     // Shows the widget at the size, lets it settle and saves "<name>.png".
     void save(QWidget &widget, const QString &name, QSize size = {});
     // Saves a top-level window that is already shown (a dialog).

@@ -1,6 +1,10 @@
 #include "app_routes.h"
 
 #include "core/i18n/i18n.h"
+#include "modules/about/about_page.h"
+#include "modules/more_information/more_information_page.h"
+#include "modules/privacy_policy/privacy_policy.h"
+#include "modules/settings/settings_page.h"
 
 namespace {
 
@@ -17,9 +21,9 @@ QList<AppRoute> appRoutes()
     return {
         {QStringLiteral("home"), emptyView(QStringLiteral("sidebarHome"))},
         {QStringLiteral("history"), emptyView(QStringLiteral("sidebarHistory"))},
-        {QStringLiteral("more_information"), emptyView(QStringLiteral("sidebarMoreInfo"))},
-        {QStringLiteral("about"), emptyView(QStringLiteral("sidebarAbout"))},
-        {QStringLiteral("privacy_policy"), emptyView(QStringLiteral("sidebarPrivacy"))},
-        {QStringLiteral("settings"), emptyView(QStringLiteral("sidebarSettings"))},
+        {QStringLiteral("more_information"), &MoreInformationPage::view},
+        {QStringLiteral("about"), &AboutPage::view},
+        {QStringLiteral("privacy_policy"), &PrivacyPolicy::view},
+        {QStringLiteral("settings"), &SettingsPage::view},
     };
 }

@@ -1,7 +1,7 @@
 #include "app_card_shell.h"
 
 #include "shared/styles/orvix_style.h"
-#include "shared/styles/theme.h"
+#include "shared/styles/surface_colors.h"
 #include "shared/widgets/orvix_decoration.h"
 
 #include <QLabel>
@@ -12,11 +12,9 @@
 AppCardShellStyle AppCardShellStyle::themed()
 {
     AppCardShellStyle s;
-    if (Theme::isDark()) {
-        s.backgroundColor = QColor(0xFF27272A);
-        s.borderColor = QColor(0xFF3F3F46);
-        s.headerColor = QColor(0xFFFAFAFA);
-    }
+    s.backgroundColor = SurfaceColors::card();
+    s.borderColor = SurfaceColors::border();
+    s.headerColor = SurfaceColors::text();
     return s;
 }
 

@@ -14,6 +14,9 @@ class ButtonBase : public QAbstractButton
 public:
     explicit ButtonBase(QWidget *parent = nullptr);
 
+    // True while the button has a focus that came from the keyboard (its ring shows).
+    bool hasKeyboardFocus() const { return showsFocusRing(); }
+
 protected:
     bool isHovered() const { return m_hover; }
     bool showsFocusRing() const { return m_focusRing.visible(hasFocus()); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shared/styles/app_icons.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class AppCardShell;
+class OrvixButton;
+class QVBoxLayout;
+class ToggleSwitch;
+
+// The body of a settings card: its subtitle first, then the controls added below it.
+class SettingsCardBody : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SettingsCardBody(const QString &subtitleKey, QWidget *parent = nullptr);
+
+    // Adds `widget` `gap` pixels below what is already there.
+    void add(int gap, QWidget *widget);
+
+private:
+    QVBoxLayout *m_layout;
+};
+
+// A settings card: a header with a 20 px icon and the title, around `body`.
+AppCardShell *settingsCard(AppIcon icon, const QString &titleKey, QWidget *body);
+
+// A row of an icon, the switch's label and the switch, without padding.
+QWidget *switchRow(AppIcon icon, ToggleSwitch *toggle);
+
+// An OrvixButton as wide as the card it is in.
+OrvixButton *cardWideButton(const QString &label, std::optional<QColor> color = std::nullopt);
