@@ -2,6 +2,7 @@
 
 #include "core/i18n/i18n.h"
 #include "modules/about/about_page.h"
+#include "modules/home/home_page.h"
 #include "modules/more_information/more_information_page.h"
 #include "modules/privacy_policy/privacy_policy.h"
 #include "modules/settings/settings_page.h"
@@ -19,7 +20,7 @@ ViewFactory emptyView(const QString &titleKey)
 QList<AppRoute> appRoutes()
 {
     return {
-        {QStringLiteral("home"), emptyView(QStringLiteral("sidebarHome"))},
+        {QStringLiteral("home"), &HomePage::view},
         {QStringLiteral("history"), emptyView(QStringLiteral("sidebarHistory"))},
         {QStringLiteral("more_information"), &MoreInformationPage::view},
         {QStringLiteral("about"), &AboutPage::view},

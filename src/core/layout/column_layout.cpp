@@ -29,3 +29,23 @@ int SettingsLayout::cardWidth(int width)
 {
     return ColumnLayout::cellWidth(width, kPadding, kGap, columns(width));
 }
+
+int HomeLayout::columns(int width)
+{
+    return ColumnLayout::columns(width - kPadding, 412, 1, 2);
+}
+
+int HomeLayout::cardWidth(int width)
+{
+    return ColumnLayout::cellWidth(width, kPadding, kSpacing, columns(width));
+}
+
+int SummaryLayout::columns(int width)
+{
+    return ColumnLayout::columns(width, 192, 1, 4);
+}
+
+int SummaryLayout::cardWidth(int width)
+{
+    return ColumnLayout::cellWidth(width, 0, kSpacing, columns(width));
+}

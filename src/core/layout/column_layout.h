@@ -25,3 +25,19 @@ inline constexpr int kGap = 8;
 int columns(int width);
 int cardWidth(int width);
 } // namespace SettingsLayout
+
+// The dashboard's cards: a column per 412 px after 20 px of padding on either side, one or two,
+// 12 px between them (two columns from 864 px).
+namespace HomeLayout {
+inline constexpr int kPadding = 40;
+inline constexpr int kSpacing = 12;
+int columns(int width);
+int cardWidth(int width);
+} // namespace HomeLayout
+
+// The dashboard's four summary figures: a column per 192 px, one to four, 12 px between them.
+namespace SummaryLayout {
+inline constexpr int kSpacing = 12;
+int columns(int width);
+int cardWidth(int width);
+} // namespace SummaryLayout

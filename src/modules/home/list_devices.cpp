@@ -1,0 +1,189 @@
+#include "list_devices.h"
+
+#include "controllers/home_controller.h"
+#include "core/dashboard/device_list_rules.h"
+#include "core/i18n/i18n.h"
+#include "core/utils/failure_text.h"
+#include "device_card.h"
+#include "shared/styles/orvix_style.h"
+#include "shared/styles/semantic_colors.h"
+#include "shared/widgets/dialogs.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/loading_animation.h"
+#include "shared/widgets/orvix_button.h"
+#include "shared/widgets/vertical_scroll_area.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStartWidth = 140;
+constexpr int kRefreshBox = 44;
+constexpr int kProgressSteps = 1000;
+
+enum Page { EmptyPage, LoadingPage, ListPage };
+
+} // namespace
+
+ListDevices::ListDevices(std::shared_ptr<HomeController> controller, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)), m_stack(new QStackedLayout), m_empty(new QWidget),
+      m_start(new OrvixButton(I18n::t(QStringLiteral("startScanner")), kStartWidth)),
+      m_loading(new LoadingAnimation), m_listBox(new QWidget), m_list(new QVBoxLayout(m_listBox)),
+      m_strip(new QWidget(this)), m_stripBar(new QProgressBar(m_strip)), m_progressText(new QLabel(m_strip)),
+      m_refresh(new IconButton(AppIcon::Refresh, 24, kRefreshBox, this))
+{
+    setObjectName(QStringLiteral("listDevices"));
+
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->addWidget(m_start, 0, Qt::AlignCenter);
+
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(8);
+    m_list->addStretch(1);
+    m_scroll = new VerticalScrollArea(m_listBox);
+
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_scroll);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_stack);
+
+    // The strip: white at 30 % over the bottom edge, the bar 10 px above the text.
+    m_strip->setObjectName(QStringLiteral("scanProgressStrip"));
+    m_strip->setAttribute(Qt::WA_StyledBackground);
+    m_strip->setStyleSheet(QStringLiteral("#scanProgressStrip { background: rgba(255, 255, 255, 77); }"));
+    auto *stripLayout = new QVBoxLayout(m_strip);
+    stripLayout->setContentsMargins(8, 4, 8, 4);
+    stripLayout->setSpacing(10);
+    m_stripBar->setRange(0, kProgressSteps);
+    m_stripBar->setTextVisible(false);
+    m_stripBar->setFixedHeight(4);
+    m_stripBar->setAccessibleName(I18n::t(QStringLiteral("scanningDevices")));
+    m_stripBar->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
+                                             "QProgressBar::chunk { background: %1; }")
+                                  .arg(QColor(SemanticColors::devices).name()));
+    OrvixStyle::apply(m_progressText, OrvixStyle::subtitle1());
+    m_progressText->setAlignment(Qt::AlignCenter);
+    stripLayout->addWidget(m_stripBar);
+    stripLayout->addWidget(m_progressText);
+
+    m_refresh->setToolTip(I18n::t(QStringLiteral("startScanner")));
+    m_refresh->setAccessibleName(m_refresh->toolTip());
+    m_refresh->setColor(QColor(SemanticColors::upload));
+
+    connect(m_start, &OrvixButton::clicked, this, [this] { _startScan(); });
+    connect(m_refresh, &IconButton::clicked, this, [this] { _startScan(); });
+    connect(m_controller.get(), &HomeController::changed, this, &ListDevices::sync);
+    sync();
+}
+
+QList<DeviceCard *> ListDevices::cards() const
+{
+    return m_listBox->findChildren<DeviceCard *>(Qt::FindDirectChildrenOnly);
+}
+
+void ListDevices::setCanScan(bool canScan)
+{
+    if (m_canScan == canScan)
+        return;
+    m_canScan = canScan;
+    sync();
+}
+
+void ListDevices::sync()
+{
+    const HomeController &home = *m_controller;
+    const bool scanning = home.isScanning();
+    const bool haveDevices = !home.devices().isEmpty();
+
+    if (scanning && !haveDevices)
+        m_stack->setCurrentIndex(LoadingPage);
+    else if (haveDevices)
+        m_stack->setCurrentIndex(ListPage);
+    else
+        m_stack->setCurrentIndex(EmptyPage);
+    m_start->setVisible(!scanning && !haveDevices && m_canScan);
+    if (haveDevices)
+        buildDeviceList();
+
+    m_strip->setVisible(scanning);
+    if (scanning) {
+        const double fraction = home.scanProgress();
+        const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+        m_stripBar->setValue(static_cast<int>(std::lround(clamped * kProgressSteps)));
+        const QString text = DeviceListRules::progressText(fraction);
+        if (m_progressText->text() != text)
+            m_progressText->setText(text);
+    }
+    m_refresh->setVisible(!scanning && haveDevices && m_canScan);
+    placeOverlays();
+}
+
+void ListDevices::buildDeviceList()
+{
+    const HomeController &home = *m_controller;
+    if (home.devices() == m_shownDevices && home.localIp() == m_shownLocalIp &&
+        home.gatewayIp() == m_shownGatewayIp)
+        return;
+    // Devices are only ever added during a scan: keep the cards already shown when they still match.
+    QList<DeviceCard *> existing = cards();
+    int keep = 0;
+    const bool sameAddresses = home.localIp() == m_shownLocalIp && home.gatewayIp() == m_shownGatewayIp;
+    while (sameAddresses && keep < existing.size() && keep < home.devices().size() &&
+           keep < m_shownDevices.size() && m_shownDevices[keep] == home.devices()[keep])
+        ++keep;
+    for (int i = keep; i < existing.size(); ++i)
+        delete existing[i];
+    for (int i = keep; i < home.devices().size(); ++i)
+        m_list->insertWidget(i, new DeviceCard(home.devices()[i], home.localIp(), home.gatewayIp()));
+    m_shownDevices = home.devices();
+    m_shownLocalIp = home.localIp();
+    m_shownGatewayIp = home.gatewayIp();
+}
+
+void ListDevices::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void ListDevices::placeOverlays()
+{
+    if (m_strip->isVisibleTo(this)) {
+        const int height = m_strip->sizeHint().height();
+        m_strip->setGeometry(0, this->height() - height, width(), height);
+        m_strip->raise();
+    }
+    if (m_refresh->isVisibleTo(this)) {
+        m_refresh->move(width() - kRefreshBox - 8, this->height() - kRefreshBox - 8);
+        m_refresh->raise();
+    }
+}
+
+QCoro::Task<> ListDevices::_startScan()
+{
+    if (m_controller->isScanning())
+        co_return; // scans never overlap
+    const QPointer<ListDevices> self(this);
+    const std::shared_ptr<HomeController> controller = m_controller;
+    try {
+        co_await controller->startDeviceScan();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Device scan failed: ") + currentFailureText();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const int count = static_cast<int>(controller->devices().size());
+    Dialogs::success(
+        this, I18n::t(QStringLiteral("scanCompleted"), {{QStringLiteral("count"), QString::number(count)}}));
+    emit scanAnnounced(count);
+}

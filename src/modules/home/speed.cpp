@@ -1,0 +1,157 @@
+#include "speed.h"
+
+#include "controllers/home_controller.h"
+#include "core/dashboard/dashboard_figures.h"
+#include "core/i18n/i18n.h"
+#include "shared/styles/orvix_style.h"
+#include "shared/styles/semantic_colors.h"
+#include "shared/widgets/dialogs.h"
+#include "shared/widgets/orvix_button.h"
+#include "speed_gauge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kButtonWidth = 140;
+constexpr int kProgressSteps = 1000;
+
+} // namespace
+
+Speed::Speed(std::shared_ptr<HomeController> controller, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)), m_gauge(new SpeedGauge), m_phase(new QLabel),
+      m_progressBox(new QWidget), m_progress(new QProgressBar(m_progressBox)), m_error(new QLabel),
+      m_button(new OrvixButton(I18n::t(QStringLiteral("startTest")), kButtonWidth)), m_hint(new QLabel)
+{
+    setObjectName(QStringLiteral("speedPanel"));
+    OrvixStyle::apply(m_phase, OrvixStyle::font(14, 700));
+    m_phase->setAlignment(Qt::AlignCenter);
+
+    // The bar: 100 px wide with 10 px around it, on a transparent track.
+    m_progressBox->setFixedWidth(100);
+    auto *progressLayout = new QVBoxLayout(m_progressBox);
+    progressLayout->setContentsMargins(10, 10, 10, 10);
+    progressLayout->addWidget(m_progress);
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(4);
+    m_progress->setAccessibleName(I18n::t(QStringLiteral("speedTest")));
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
+                                             "QProgressBar::chunk { background: %1; }")
+                                  .arg(QColor(SemanticColors::upload).name()));
+
+    OrvixStyle::apply(m_error, OrvixStyle::text(), QColor(SemanticColors::error));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(8, 8, 8, 8);
+
+    m_hint->setText(I18n::t(QStringLiteral("connectToWifiShort")));
+    OrvixStyle::apply(m_hint, OrvixStyle::h2());
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_gauge, 1);
+    layout->addWidget(m_phase);
+    layout->addWidget(m_progressBox, 0, Qt::AlignHCenter);
+    layout->addWidget(m_error);
+    layout->addSpacing(10);
+    layout->addWidget(m_button, 0, Qt::AlignHCenter);
+    layout->addWidget(m_hint);
+
+    connect(m_button, &OrvixButton::clicked, this, &Speed::press);
+    connect(m_controller.get(), &HomeController::changed, this, [this] {
+        watchCompletion();
+        sync();
+    });
+    sync();
+}
+
+Speed::~Speed() = default;
+
+void Speed::setConnection(bool hasInternet, bool isWifi)
+{
+    if (m_hasInternet == hasInternet && m_isWifi == isWifi)
+        return;
+    m_hasInternet = hasInternet;
+    m_isWifi = isWifi;
+    sync();
+}
+
+void Speed::sync()
+{
+    const std::optional<SpeedStatus> &status = m_controller->speedStatus();
+    const bool running = DashboardFigures::isRunning(status);
+
+    m_gauge->setValue(SpeedPanelRules::gaugeValue(status));
+
+    const QString phaseKey = SpeedPanelRules::phaseKey(status);
+    const QString phase = phaseKey.isEmpty() ? QString() : I18n::t(phaseKey);
+    if (m_phase->text() != phase)
+        m_phase->setText(phase);
+    m_phase->setVisible(running);
+
+    m_progressBox->setVisible(running);
+    if (running) {
+        const double fraction = status->progress / SpeedStatus::completeProgress;
+        const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+        m_progress->setValue(static_cast<int>(std::lround(clamped * kProgressSteps)));
+    }
+
+    const std::optional<QString> &error = m_controller->errorMessage();
+    if (error && m_error->text() != *error)
+        m_error->setText(*error);
+    m_error->setVisible(error.has_value());
+
+    const QString label = I18n::t(SpeedPanelRules::buttonKey(status));
+    if (m_button->text() != label) {
+        m_button->setText(label);
+        m_button->setObjectName(label);
+        m_button->update();
+    }
+    m_button->setVisible(m_hasInternet && !running && m_isWifi);
+    m_hint->setVisible(m_hasInternet && !running && !m_isWifi);
+}
+
+void Speed::press()
+{
+    if (DashboardFigures::isRunning(m_controller->speedStatus()))
+        return; // "wait": a test is under way
+    m_watch.emplace(m_controller->speedStatus());
+    runTest(++m_generation);
+}
+
+QCoro::Task<> Speed::runTest(int generation)
+{
+    const QPointer<Speed> self(this);
+    const std::shared_ptr<HomeController> controller = m_controller;
+    co_await controller->startSpeedTest();
+    if (!self || generation != m_generation)
+        co_return;
+    // The test has ended: look once more, then let the watch go, so that a test that never started
+    // cannot have its watch announce the next test a second time.
+    watchCompletion();
+    m_watch.reset();
+}
+
+void Speed::watchCompletion()
+{
+    if (!m_watch)
+        return;
+    const SpeedCompletionWatch::Outcome outcome = m_watch->observe(m_controller->speedStatus());
+    if (outcome == SpeedCompletionWatch::Outcome::Pending)
+        return;
+    m_watch.reset();
+    if (outcome == SpeedCompletionWatch::Outcome::Completed) {
+        Dialogs::success(this, I18n::t(QStringLiteral("speedTestCompleted")));
+        emit completionAnnounced();
+    }
+}

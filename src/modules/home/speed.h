@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/dashboard/speed_panel_rules.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class HomeController;
+class OrvixButton;
+class QLabel;
+class QProgressBar;
+class SpeedGauge;
+
+// The dashboard's speed-test panel: the gauge, the phase under way, its progress, the reason a test
+// could not start, and the start button (or, on a connection that is not Wi-Fi, a hint). It follows
+// the home controller and announces each test it started once, when that test has finished.
+class Speed : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Speed(std::shared_ptr<HomeController> controller, QWidget *parent = nullptr);
+    ~Speed() override;
+
+    // What the home screen knows about the connection.
+    void setConnection(bool hasInternet, bool isWifi);
+
+    SpeedGauge *gauge() const { return m_gauge; }
+    QLabel *phaseLabel() const { return m_phase; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QLabel *errorLabel() const { return m_error; }
+    OrvixButton *button() const { return m_button; }
+    QLabel *wifiHint() const { return m_hint; }
+
+signals:
+    // A test started here has finished successfully and its notice was opened.
+    void completionAnnounced();
+
+private:
+    void sync();
+    void press();
+    QCoro::Task<> runTest(int generation);
+    void watchCompletion();
+
+    std::shared_ptr<HomeController> m_controller;
+    SpeedGauge *m_gauge;
+    QLabel *m_phase;
+    QWidget *m_progressBox;
+    QProgressBar *m_progress;
+    QLabel *m_error;
+    OrvixButton *m_button;
+    QLabel *m_hint;
+    bool m_hasInternet = true;
+    bool m_isWifi = true;
+    // The watch of the test started by the last press; a new press replaces it.
+    std::optional<SpeedCompletionWatch> m_watch;
+    int m_generation = 0;
+};

@@ -1,0 +1,286 @@
+// The dashboard with a scripted speed test, a sweep answered from a table and connection facts set
+// by hand: the notices, the start button and hint, the no-internet strip, the device list and the
+// update banner. Nothing here touches a network.
+#include "core/dashboard/connection_facts.h"
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
+#include "core/layout/column_layout.h"
+#include "home_test_support.h"
+#include "modules/home/dashboard_summary_card.h"
+#include "modules/home/dashboard_summary_grid.h"
+#include "modules/home/device_card.h"
+#include "modules/home/home_header.h"
+#include "modules/home/home_page.h"
+#include "modules/home/list_devices.h"
+#include "modules/home/speed.h"
+#include "modules/home/speed_gauge.h"
+#include "recording_launcher.h"
+#include "shared/widgets/dialogs.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/orvix_button.h"
+#include "shared/widgets/success_dialog.h"
+#include "shared/widgets/update_banner.h"
+#include "ui_test_support.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+using Kind = DeviceListRules::DeviceKind;
+
+} // namespace
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<HomeTestRig> m_rig;
+    std::shared_ptr<FixedConnectionFacts> m_facts;
+    RecordingLauncher m_launcher;
+    std::optional<AppUpdateInfo> m_update;
+    QList<bool> m_updateChecks;
+    std::unique_ptr<QWidget> m_window;
+    HomePage *m_page = nullptr;
+
+    void makePage(std::optional<bool> wifi = true, std::optional<bool> internet = true, int width = 1280)
+    {
+        m_facts = std::make_shared<FixedConnectionFacts>(wifi, internet);
+        HomeServices services;
+        services.connection = m_facts;
+        services.automaticUpdates = [] { return true; };
+        services.checkForUpdates = [this](bool automatic) -> QCoro::Task<std::optional<AppUpdateInfo>> {
+            m_updateChecks << automatic;
+            co_return m_update;
+        };
+        services.launcher = &m_launcher;
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_page = new HomePage(m_rig->controller, std::move(services));
+        layout->addWidget(m_page);
+        m_window->resize(width, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    int notices() const { return int(m_window->findChildren<SuccessDialog *>().size()); }
+
+private slots:
+    void initTestCase()
+    {
+        prepareUiTest();
+        I18n::catalogue().load(QStringLiteral("en"));
+        // Notices stay until the test closes them.
+        Dialogs::setTimerFactory([](QObject *) { return new QTimer; });
+    }
+
+    void init() { m_rig = std::make_unique<HomeTestRig>(); }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_rig.reset();
+        m_update.reset();
+        m_updateChecks.clear();
+    }
+
+    void cardsFlowInOneOrTwoColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("wide") << 1100 << true;
+        QTest::newRow("narrow") << 700 << false;
+    }
+    void cardsFlowInOneOrTwoColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, twoColumns);
+        makePage(true, true, width);
+        const QList<QWidget *> &cards = m_page->cards();
+        QCOMPARE(cards.size(), 6);
+        for (QWidget *card : cards)
+            QCOMPARE(card->width(), m_page->cardWidth());
+        // Speed beside devices, or under it; the order is the same either way.
+        QCOMPARE(cards[1]->y() == cards[0]->y(), twoColumns);
+        QVERIFY(cards[2]->y() > cards[0]->y());
+        QVERIFY(cards[5]->y() > cards[3]->y());
+    }
+
+    // Two tests with a failed one between them: one notice each for the two that finished, none for
+    // the failure; the gauge and the button follow the records.
+    void oneNoticePerFinishedTest()
+    {
+        makePage();
+        m_rig->service->scripts = {HomeTestRig::successfulTest(123.4, 45.6, 12), HomeTestRig::failedTest(),
+                                   HomeTestRig::successfulTest(210.5, 50.2, 9)};
+        Speed *speed = m_page->speed();
+        QSignalSpy announced(speed, &Speed::completionAnnounced);
+        QCOMPARE(speed->button()->text(), I18n::t(QStringLiteral("startTest")));
+
+        const QList<int> expected{1, 1, 2};
+        const QList<QString> labels{I18n::t(QStringLiteral("testAgain")),
+                                    I18n::t(QStringLiteral("startTest")),
+                                    I18n::t(QStringLiteral("testAgain"))};
+        for (int i = 0; i < expected.size(); ++i) {
+            speed->button()
+                ->click(); // the notices cover the window; the button is pressed as a keyboard would
+            QTRY_COMPARE(m_rig->service->started, i + 1);
+            QCOMPARE(announced.size(), expected[i]);
+            QCOMPARE(notices(), expected[i]);
+            QCOMPARE(speed->button()->text(), labels[i]);
+        }
+        // Later notifications (the stored result, the reloaded histories) open nothing more.
+        QTest::qWait(50);
+        QCOMPARE(notices(), 2);
+
+        QAccessibleInterface *gauge = QAccessible::queryAccessibleInterface(speed->gauge());
+        QVERIFY(gauge && gauge->valueInterface());
+        QCOMPARE(gauge->valueInterface()->currentValue().toDouble(), 210.5);
+        QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("210.50 Mbps"));
+        QVERIFY(!gauge->text(QAccessible::Name).isEmpty());
+    }
+
+    void waitDoesNothingWhileRunning()
+    {
+        makePage();
+        // A test whose records arrive one by one: the script is empty, the records are published.
+        m_rig->controller->startSpeedTest();
+        m_rig->service->publish(
+            SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0.4, 300, 80, 10));
+        Speed *speed = m_page->speed();
+        QVERIFY(!speed->button()->isVisible());
+        QCOMPARE(speed->phaseLabel()->text(), I18n::t(QStringLiteral("uploadSpeed")));
+        QCOMPARE(speed->gauge()->value(), 80.0);
+        QCOMPARE(speed->button()->text(), I18n::t(QStringLiteral("wait")));
+        emit speed->button()->clicked();
+        QCOMPARE(m_rig->service->started, 1);
+    }
+
+    void connectionDecidesWhatIsOffered_data()
+    {
+        QTest::addColumn<std::optional<bool>>("wifi");
+        QTest::addColumn<std::optional<bool>>("internet");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("wifi with internet")
+            << std::optional(true) << std::optional(true) << true << false << false;
+        QTest::newRow("cable") << std::optional(false) << std::optional(true) << false << true << false;
+        QTest::newRow("no internet") << std::optional(true) << std::optional(false) << false << false << true;
+        QTest::newRow("platform cannot say: offered")
+            << std::optional<bool>() << std::optional<bool>() << true << false << false;
+    }
+    void connectionDecidesWhatIsOffered()
+    {
+        QFETCH(std::optional<bool>, wifi);
+        QFETCH(std::optional<bool>, internet);
+        QFETCH(bool, button);
+        QFETCH(bool, hint);
+        QFETCH(bool, strip);
+        makePage(wifi, internet);
+        QCOMPARE(m_page->speed()->button()->isVisible(), button);
+        QCOMPARE(m_page->speed()->wifiHint()->isVisible(), hint);
+        QCOMPARE(m_page->internetBanner()->isVisible(), strip);
+        QCOMPARE(m_page->listDevices()->startButton()->isVisible(), button);
+    }
+
+    void internetStripComesAndGoesAtOnce()
+    {
+        makePage();
+        QLabel *strip = m_page->internetBanner();
+        QVERIFY(!strip->isVisible());
+        m_facts->setHasInternet(false);
+        QVERIFY(strip->isVisible());
+        QCOMPARE(strip->text(), I18n::t(QStringLiteral("connectToWifi")));
+        QCOMPARE(strip->geometry().top(), 0);
+        QCOMPARE(strip->width(), m_page->width());
+        QVERIFY(!m_page->listDevices()->startButton()->isVisible());
+        m_facts->setHasInternet(true);
+        QVERIFY(!strip->isVisible());
+        QVERIFY(m_page->listDevices()->startButton()->isVisible());
+    }
+
+    void scanListsDevicesAndAnnouncesTheCount()
+    {
+        makePage();
+        m_rig->service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("02:00:00:00:00:01")},
+                                  {QStringLiteral("198.18.0.10"), QStringLiteral("02:00:00:00:00:0A")},
+                                  {QStringLiteral("198.18.0.20"), QString()}};
+        ListDevices *list = m_page->listDevices();
+        QSignalSpy announced(list, &ListDevices::scanAnnounced);
+        QStringList strip;
+        connect(m_rig->controller.get(), &HomeController::changed, this, [&] {
+            if (list->progressStrip()->isVisibleTo(list) && !strip.contains(list->progressLabel()->text()))
+                strip << list->progressLabel()->text();
+        });
+        list->startButton()->click();
+        QTRY_COMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().first().toInt(), 3);
+        QCOMPARE(notices(), 1);
+        QVERIFY(strip.contains(QStringLiteral("25.5/100%")));
+        QVERIFY(strip.contains(QStringLiteral("100.0/100%")));
+        QVERIFY(!list->progressStrip()->isVisible());
+
+        const QList<DeviceCard *> cards = list->cards();
+        QCOMPARE(cards.size(), 3);
+        QCOMPARE(cards[0]->kind(), Kind::Router);
+        QCOMPARE(cards[0]->lines(),
+                 (QStringList{QStringLiteral("Nome: Roteador"), QStringLiteral("IP: 198.18.0.1"),
+                              QStringLiteral("MAC: 02:00:00:00:00:01")}));
+        QCOMPARE(cards[1]->kind(), Kind::ThisComputer);
+        QCOMPARE(cards[2]->kind(), Kind::OtherComputer);
+        QCOMPARE(cards[2]->lines(), QStringList{QStringLiteral("IP: 198.18.0.20")});
+        QVERIFY(list->refreshButton()->isVisible());
+        QVERIFY(!list->refreshButton()->accessibleName().isEmpty());
+
+        // On cable the list stays, without a way to scan again.
+        m_facts->setHasInternet(false);
+        QVERIFY(!list->refreshButton()->isVisible());
+        QCOMPARE(list->cards().size(), 3);
+    }
+
+    void summaryFollowsARunningTest()
+    {
+        makePage();
+        m_rig->controller->startSpeedTest();
+        m_rig->service->publish(
+            SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0.25, 95.5, 0, 14));
+        const QList<DashboardSummaryCard *> &cards = m_page->header()->summaryGrid()->cards();
+        QCOMPARE(cards[2]->value(), QStringLiteral("95.50 Mbps"));
+        QCOMPARE(cards[2]->footer(), I18n::t(QStringLiteral("testing"), {{QStringLiteral("progress"), 25}}));
+        QCOMPARE(cards[1]->footer(), I18n::t(QStringLiteral("waiting")));
+        QVERIFY(cards[1]->isBlinking() && cards[2]->isBlinking() && cards[3]->isBlinking());
+        QVERIFY(!cards[0]->isBlinking());
+
+        m_page->header()->setNarrow(true);
+        QCOMPARE(m_page->header()->narrowFigures(),
+                 (QStringList{QStringLiteral("14"), QStringLiteral("95.50"), QStringLiteral("0.00")}));
+    }
+
+    void updateBannerAfterTheFirstFrameUntilClosed()
+    {
+        AppUpdateInfo info;
+        info.latest.version = QStringLiteral("9.1.0");
+        info.latest.url = QStringLiteral("https://downloads.example.test/lanorix-9.1.0");
+        m_update = info;
+        makePage();
+        QTRY_VERIFY(m_page->updateBanner());
+        QCOMPARE(m_updateChecks, QList<bool>{true});
+        QCOMPARE(m_page->updateBanner()->version(), QStringLiteral("9.1.0"));
+        m_page->updateBanner()->closeButton()->click();
+        QTRY_VERIFY(!m_page->updateBanner());
+        QTest::qWait(20);
+        QVERIFY(!m_page->findChild<UpdateBanner *>());
+        QCOMPARE(m_updateChecks.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"

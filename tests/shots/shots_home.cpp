@@ -1,0 +1,85 @@
+// The dashboard: idle with a history, during a test (a status record published by hand) and after
+// a scan of a few devices. The speed test and the sweep are scripted; nothing touches a network.
+#include "shots.h"
+
+#include "app/view/app_shell.h"
+#include "await_task.h"
+#include "core/dashboard/connection_facts.h"
+#include "core/i18n/i18n.h"
+#include "core/utils/date_helper.h"
+#include "home_test_support.h"
+#include "modules/home/home_page.h"
+#include "recording_launcher.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+void fillHistory(HomeTestRig &rig)
+{
+    const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    for (int i = 0; i < 12; ++i) {
+        NetworkStat stat;
+        stat.date = DateHelper::toTimestamp(start.addSecs(i * 5400));
+        stat.downloadSpeed = 180 + 40 * std::sin(i * 0.9) + i * 4;
+        stat.uploadSpeed = 45 + 10 * std::cos(i * 0.7);
+        stat.ping = 12 + (i % 4) * 3;
+        stat.createdAt = stat.date;
+        awaitTask(rig.stores.stats->insertStat(stat));
+        QVariantMap scan;
+        scan.insert(QStringLiteral("date"), stat.date);
+        QStringList ips;
+        for (int n = 0; n < 3 + (i % 5); ++n)
+            ips << QStringLiteral("198.18.0.%1").arg(n + 1);
+        scan.insert(QStringLiteral("ips"), ips.join(QLatin1Char(',')));
+        awaitTask(rig.stores.scans->insert(scan));
+    }
+    awaitTask(rig.controller->fetchLastActivities());
+}
+
+void home(Shots &shots)
+{
+    Shots::forEachLook(QStringLiteral("home"), [&shots](const Shots::Look &look) {
+        HomeTestRig rig;
+        fillHistory(rig);
+        RecordingLauncher launcher;
+        auto facts = std::make_shared<FixedConnectionFacts>(true, true);
+        const QList<AppRoute> routes{{QStringLiteral("home"), [&](const ViewContext &) {
+                                          HomeServices services;
+                                          services.connection = facts;
+                                          services.automaticUpdates = [] { return false; };
+                                          services.launcher = &launcher;
+                                          return ShellView{I18n::t(QStringLiteral("lanorixTitle")),
+                                                           new HomePage(rig.controller, std::move(services)),
+                                                           {}};
+                                      }}};
+        BootstrapData data;
+        AppShell shell(data, routes);
+        shell._handleViewChange(QStringLiteral("home"));
+        shots.save(shell, look.name + QStringLiteral("-idle"), {look.width, 900});
+
+        rig.controller->startSpeedTest(); // an empty script: the records come by hand
+        rig.service->publish(
+            SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0.62, 236.4, 0, 14));
+        shots.save(shell, look.name + QStringLiteral("-running"), {look.width, 900});
+        rig.service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 236.4, 51.2, 14));
+
+        rig.service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("02:00:00:00:00:01")},
+                               {QStringLiteral("198.18.0.10"), QStringLiteral("02:00:00:00:00:0A")},
+                               {QStringLiteral("198.18.0.23"), QStringLiteral("02:00:00:00:00:17")},
+                               {QStringLiteral("198.18.0.42"), QString()}};
+        awaitTask(rig.controller->startDeviceScan());
+        shots.save(shell, look.name + QStringLiteral("-scanned"), {look.width, 900});
+
+        if (look.width == 1280 && !look.dark) {
+            facts->setHasInternet(false);
+            shots.save(shell, look.name + QStringLiteral("-offline"), {look.width, 900});
+        }
+    });
+}
+
+[[maybe_unused]] const bool registered = Shots::add(QStringLiteral("home"), home);
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+// A home controller for the dashboard's screens: the stores over a file of their own, a Wi-Fi source
+// that answers from a table, a sweep that is answered from a table instead of run, and a speed test
+// that publishes a script of status records instead of measuring. Nothing touches a network.
+#include "measurement_test_support.h"
+
+#include <QList>
+
+#include <memory>
+
+class ScriptedSpeedService : public RecordingScanService
+{
+public:
+    using RecordingScanService::RecordingScanService;
+
+    // The records the next test publishes, in order; each test takes the next script.
+    QList<QList<SpeedStatus>> scripts;
+    int started = 0;
+
+    QCoro::Task<> startTest() override
+    {
+        const QList<SpeedStatus> script = scripts.isEmpty() ? QList<SpeedStatus>{} : scripts.takeFirst();
+        ++started;
+        for (const SpeedStatus &status : script)
+            emit speedUpdates(status);
+        co_return;
+    }
+
+    // Publishes one record outside a test (a test that is still running, for pictures).
+    void publish(const SpeedStatus &status) { emit speedUpdates(status); }
+};
+
+struct HomeTestRig
+{
+    TestStores stores;
+    ScriptedSpeedService *service = nullptr;
+    std::shared_ptr<HomeController> controller;
+
+    HomeTestRig()
+    {
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("198.18.0.10");
+        wifi->gateway = QStringLiteral("198.18.0.1");
+        // Never contacted: the library is missing and the script replaces the test.
+        auto scripted = std::make_unique<ScriptedSpeedService>(
+            SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
+                               QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
+            QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
+        service = scripted.get();
+        HomeControllerDependencies deps;
+        deps.wifiInfo = std::move(wifi);
+        deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
+        deps.nativeSpeedTestService = std::move(scripted);
+        controller =
+            std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+    }
+
+    // A whole test: starting, download, upload, done.
+    static QList<SpeedStatus> successfulTest(double download, double upload, double ping)
+    {
+        return {SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0),
+                SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0.5, download, 0, ping),
+                SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0.5, download, upload, ping),
+                SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, download, upload, ping)};
+    }
+    static QList<SpeedStatus> failedTest()
+    {
+        return {SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0),
+                SpeedStatus(QStringLiteral("error"), QStringLiteral("idle"), 0, 0, 0, 0,
+                            QStringLiteral("no route to the test server"))};
+    }
+};
