@@ -25,7 +25,7 @@ SpeedStatus status(const char *state, const char *phase, double progress, double
                        ping);
 }
 
-QString tr(const char *key)
+QString text(const char *key)
 {
     return I18n::t(QString::fromLatin1(key));
 }
@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<bool>("running");
         QTest::addColumn<QStringList>("footers"); // ping, download, upload
 
-        const QStringList defaults{tr("serverLatency"), tr("dataReception"), tr("dataSending")};
+        const QStringList defaults{text("serverLatency"), text("dataReception"), text("dataSending")};
         QTest::newRow("before any test: the idle placeholder")
             << NetworkPoint{} << SpeedStatus::idle()
             << QStringList{QStringLiteral("0 ms"), QStringLiteral("0.00 Mbps"), QStringLiteral("0.00 Mbps")}
@@ -59,30 +59,30 @@ private slots:
         QTest::newRow("download phase: its card counts, the others wait")
             << NetworkPoint{87.5, 0, 12} << status("running", "download", 0.426, 87.5, 0, 12.4)
             << QStringList{QStringLiteral("12 ms"), QStringLiteral("87.50 Mbps"), QStringLiteral("0.00 Mbps")}
-            << true << QStringList{tr("waiting"), testing(43), tr("waiting")};
+            << true << QStringList{text("waiting"), testing(43), text("waiting")};
         QTest::newRow("starting counts as running")
             << NetworkPoint{} << status("starting", "download", 0)
             << QStringList{QStringLiteral("0 ms"), QStringLiteral("0.00 Mbps"), QStringLiteral("0.00 Mbps")}
-            << true << QStringList{tr("waiting"), testing(0), tr("waiting")};
+            << true << QStringList{text("waiting"), testing(0), text("waiting")};
         QTest::newRow("upload phase, progress past the end is held at 100")
             << NetworkPoint{90, 40, 9} << status("running", "upload", 1.7, 90, 40, 9)
             << QStringList{QStringLiteral("9 ms"), QStringLiteral("90.00 Mbps"), QStringLiteral("40.00 Mbps")}
-            << true << QStringList{tr("waiting"), tr("waiting"), testing(100)};
+            << true << QStringList{text("waiting"), text("waiting"), testing(100)};
         QTest::newRow("half a percent rounds away from zero")
             << NetworkPoint{} << status("running", "download", 0.125)
             << QStringList{QStringLiteral("0 ms"), QStringLiteral("0.00 Mbps"), QStringLiteral("0.00 Mbps")}
-            << true << QStringList{tr("waiting"), testing(13), tr("waiting")};
+            << true << QStringList{text("waiting"), testing(13), text("waiting")};
         QTest::newRow("done: the record's own values")
             << NetworkPoint{1, 1, 1} << status("done", "idle", 1, 250.456, 48.2, 17.6)
             << QStringList{QStringLiteral("18 ms"), QStringLiteral("250.46 Mbps"),
                            QStringLiteral("48.20 Mbps")}
-            << false << QStringList{tr("testCompleted"), tr("testCompleted"), tr("testCompleted")};
+            << false << QStringList{text("testCompleted"), text("testCompleted"), text("testCompleted")};
         QTest::newRow("error: every figure and footer says so")
             << NetworkPoint{}
             << SpeedStatus(QStringLiteral("error"), QStringLiteral("idle"), 0, 0, 0, 0,
                            QStringLiteral("connect failed"))
-            << QStringList{tr("error"), tr("error"), tr("error")} << false
-            << QStringList{tr("testError"), tr("testError"), tr("testError")};
+            << QStringList{text("error"), text("error"), text("error")} << false
+            << QStringList{text("testError"), text("testError"), text("testError")};
     }
     void speedFigures()
     {
@@ -95,7 +95,7 @@ private slots:
         const DashboardFigures::SpeedMetrics metrics = DashboardFigures::resolveSpeedMetrics(latest, status);
         QCOMPARE((QStringList{metrics.ping, metrics.download, metrics.upload}), texts);
         QCOMPARE(metrics.running, running);
-        const QStringList defaults{tr("serverLatency"), tr("dataReception"), tr("dataSending")};
+        const QStringList defaults{text("serverLatency"), text("dataReception"), text("dataSending")};
         const QStringList phases{QStringLiteral("ping"), QStringLiteral("download"),
                                  QStringLiteral("upload")};
         for (int i = 0; i < 3; ++i)
@@ -107,9 +107,9 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("scanning");
         QTest::addColumn<QString>("footer");
-        QTest::newRow("nothing listed") << 0 << false << tr("noDevicesListed");
-        QTest::newRow("scanning wins") << 5 << true << tr("scanningDevices");
-        QTest::newRow("listed") << 1 << false << tr("valuesUpdated");
+        QTest::newRow("nothing listed") << 0 << false << text("noDevicesListed");
+        QTest::newRow("scanning wins") << 5 << true << text("scanningDevices");
+        QTest::newRow("listed") << 1 << false << text("valuesUpdated");
     }
     void devicesFooter()
     {
