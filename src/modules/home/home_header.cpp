@@ -9,12 +9,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 HomeHeader::HomeHeader(std::shared_ptr<HomeController> controller, QWidget *parent)
-    : QWidget(parent), m_controller(std::move(controller)), m_stack(new QStackedLayout(this)),
-      m_row(new QWidget), m_grid(new DashboardSummaryGrid)
+    : QWidget(parent), m_controller(std::move(controller)), m_row(new QWidget),
+      m_grid(new DashboardSummaryGrid)
 {
     setObjectName(QStringLiteral("homeHeader"));
     auto *row = new QHBoxLayout(m_row);
@@ -24,9 +23,12 @@ HomeHeader::HomeHeader(std::shared_ptr<HomeController> controller, QWidget *pare
     row->addWidget(figure(QStringLiteral("download"), m_download));
     row->addStretch(1);
     row->addWidget(figure(QStringLiteral("upload"), m_upload));
-    m_stack->addWidget(m_grid);
-    m_stack->addWidget(m_row);
-    m_stack->setCurrentWidget(m_grid);
+    // One of the two shows; the header is as tall as that one.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_row);
+    m_row->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     connect(m_controller.get(), &HomeController::changed, this, &HomeHeader::sync);
     sync();
@@ -54,7 +56,8 @@ void HomeHeader::setNarrow(bool narrow)
     if (m_narrow == narrow)
         return;
     m_narrow = narrow;
-    m_stack->setCurrentWidget(narrow ? m_row : m_grid);
+    m_grid->setVisible(!narrow);
+    m_row->setVisible(narrow);
     sync();
     updateGeometry();
 }

@@ -7,7 +7,6 @@
 class DashboardSummaryGrid;
 class HomeController;
 class QLabel;
-class QStackedLayout;
 
 // The figures above the dashboard's cards: in the narrow frame (the one with a drawer) ping,
 // download and upload in one row; in the wide frame the summary grid. Follows the home controller.
@@ -29,7 +28,6 @@ private:
     QWidget *figure(const QString &labelKey, QLabel *&value);
 
     std::shared_ptr<HomeController> m_controller;
-    QStackedLayout *m_stack;
     QWidget *m_row;
     QLabel *m_ping = nullptr;
     QLabel *m_download = nullptr;

@@ -25,6 +25,7 @@ namespace {
 // terms) and runs clockwise.
 constexpr double kStartDegrees = 225.0;
 constexpr double kThickness = 14.0;
+constexpr double kTextHeight = 22.0;
 
 double angleOf(double value)
 {
@@ -141,7 +142,7 @@ QString SpeedGauge::valueText() const
 
 QSize SpeedGauge::sizeHint() const
 {
-    return {2 * kRadius + 20, 180};
+    return {2 * kRadius + 20, 190};
 }
 
 QSize SpeedGauge::minimumSizeHint() const
@@ -161,9 +162,10 @@ void SpeedGauge::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
-    // The scale's lowest points lie 0.71 radii below the centre: fit both ways, never above 110.
+    // The rate is written between the scale's two ends, 0.64 radii below the centre: fit both
+    // ways, never above 110.
     const double radius =
-        std::min<double>(kRadius, std::min(width() / 2.0 - 4, (height() - 8) / (1.0 + std::sqrt(0.5))));
+        std::min<double>(kRadius, std::min(width() / 2.0 - 4, (height() - 4 - kTextHeight) / 1.64));
     if (radius < 20)
         return;
     const QPointF centre(width() / 2.0, 4 + radius);
@@ -212,7 +214,7 @@ void SpeedGauge::paintEvent(QPaintEvent *)
 
     // The rate in words, below the pivot.
     p.setPen(textColor);
-    p.setFont(OrvixStyle::font(18, 700));
-    const QRectF valueRect(centre.x() - radius, centre.y() + radius * 0.28, 2 * radius, radius * 0.4);
+    p.setFont(OrvixStyle::font(16, 700));
+    const QRectF valueRect(centre.x() - radius, centre.y() + radius * 0.64, 2 * radius, kTextHeight);
     p.drawText(valueRect, Qt::AlignCenter, valueText());
 }
