@@ -12,11 +12,11 @@
 #include "shared/widgets/loading_animation.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/vertical_scroll_area.h"
+#include "thin_progress_bar.h"
 
 #include <QDebug>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kStartWidth = 140;
 constexpr int kRefreshBox = 44;
-constexpr int kProgressSteps = 1000;
 
 enum Page { EmptyPage, LoadingPage, ListPage };
 
@@ -36,8 +35,10 @@ ListDevices::ListDevices(std::shared_ptr<HomeController> controller, QWidget *pa
     : QWidget(parent), m_controller(std::move(controller)), m_stack(new QStackedLayout), m_empty(new QWidget),
       m_start(new OrvixButton(I18n::t(QStringLiteral("startScanner")), kStartWidth)),
       m_loading(new LoadingAnimation), m_listBox(new QWidget), m_list(new QVBoxLayout(m_listBox)),
-      m_strip(new QWidget(this)), m_stripBar(new QProgressBar(m_strip)), m_progressText(new QLabel(m_strip)),
-      m_refresh(new IconButton(AppIcon::Refresh, 24, kRefreshBox, this))
+      m_strip(new QWidget(this)),
+      m_stripBar(new ThinProgressBar(QColor(SemanticColors::devices),
+                                     I18n::t(QStringLiteral("scanningDevices")), m_strip)),
+      m_progressText(new QLabel(m_strip)), m_refresh(new IconButton(AppIcon::Refresh, 24, kRefreshBox, this))
 {
     setObjectName(QStringLiteral("listDevices"));
 
@@ -63,13 +64,6 @@ ListDevices::ListDevices(std::shared_ptr<HomeController> controller, QWidget *pa
     auto *stripLayout = new QVBoxLayout(m_strip);
     stripLayout->setContentsMargins(8, 4, 8, 4);
     stripLayout->setSpacing(10);
-    m_stripBar->setRange(0, kProgressSteps);
-    m_stripBar->setTextVisible(false);
-    m_stripBar->setFixedHeight(4);
-    m_stripBar->setAccessibleName(I18n::t(QStringLiteral("scanningDevices")));
-    m_stripBar->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
-                                             "QProgressBar::chunk { background: %1; }")
-                                  .arg(QColor(SemanticColors::devices).name()));
     OrvixStyle::apply(m_progressText, OrvixStyle::subtitle1());
     m_progressText->setAlignment(Qt::AlignCenter);
     stripLayout->addWidget(m_stripBar);
@@ -117,8 +111,7 @@ void ListDevices::sync()
     m_strip->setVisible(scanning);
     if (scanning) {
         const double fraction = home.scanProgress();
-        const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-        m_stripBar->setValue(static_cast<int>(std::lround(clamped * kProgressSteps)));
+        m_stripBar->setFraction(fraction);
         const QString text = DeviceListRules::progressText(fraction);
         if (m_progressText->text() != text)
             m_progressText->setText(text);

@@ -15,8 +15,8 @@ class IconButton;
 class LoadingAnimation;
 class OrvixButton;
 class QLabel;
-class QProgressBar;
 class QStackedLayout;
+class ThinProgressBar;
 class QVBoxLayout;
 class VerticalScrollArea;
 
@@ -62,7 +62,7 @@ private:
     QWidget *m_listBox;
     QVBoxLayout *m_list;
     QWidget *m_strip;
-    QProgressBar *m_stripBar;
+    ThinProgressBar *m_stripBar;
     QLabel *m_progressText;
     IconButton *m_refresh;
     bool m_canScan = true;

@@ -8,10 +8,10 @@
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/orvix_button.h"
 #include "speed_gauge.h"
+#include "thin_progress_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,14 +20,16 @@
 namespace {
 
 constexpr int kButtonWidth = 140;
-constexpr int kProgressSteps = 1000;
 
 } // namespace
 
 Speed::Speed(std::shared_ptr<HomeController> controller, QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller)), m_gauge(new SpeedGauge), m_phase(new QLabel),
-      m_progressBox(new QWidget), m_progress(new QProgressBar(m_progressBox)), m_error(new QLabel),
-      m_button(new OrvixButton(I18n::t(QStringLiteral("startTest")), kButtonWidth)), m_hint(new QLabel)
+      m_progressBox(new QWidget),
+      m_progress(new ThinProgressBar(QColor(SemanticColors::upload), I18n::t(QStringLiteral("speedTest")),
+                                     m_progressBox)),
+      m_error(new QLabel), m_button(new OrvixButton(I18n::t(QStringLiteral("startTest")), kButtonWidth)),
+      m_hint(new QLabel)
 {
     setObjectName(QStringLiteral("speedPanel"));
     OrvixStyle::apply(m_phase, OrvixStyle::font(14, 700));
@@ -38,13 +40,6 @@ Speed::Speed(std::shared_ptr<HomeController> controller, QWidget *parent)
     auto *progressLayout = new QVBoxLayout(m_progressBox);
     progressLayout->setContentsMargins(10, 10, 10, 10);
     progressLayout->addWidget(m_progress);
-    m_progress->setRange(0, kProgressSteps);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(4);
-    m_progress->setAccessibleName(I18n::t(QStringLiteral("speedTest")));
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
-                                             "QProgressBar::chunk { background: %1; }")
-                                  .arg(QColor(SemanticColors::upload).name()));
 
     OrvixStyle::apply(m_error, OrvixStyle::text(), QColor(SemanticColors::error));
     m_error->setAlignment(Qt::AlignCenter);
@@ -101,9 +96,7 @@ void Speed::sync()
 
     m_progressBox->setVisible(running);
     if (running) {
-        const double fraction = status->progress / SpeedStatus::completeProgress;
-        const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-        m_progress->setValue(static_cast<int>(std::lround(clamped * kProgressSteps)));
+        m_progress->setFraction(status->progress / SpeedStatus::completeProgress);
     }
 
     const std::optional<QString> &error = m_controller->errorMessage();

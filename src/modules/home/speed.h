@@ -12,8 +12,8 @@
 class HomeController;
 class OrvixButton;
 class QLabel;
-class QProgressBar;
 class SpeedGauge;
+class ThinProgressBar;
 
 // The dashboard's speed-test panel: the gauge, the phase under way, its progress, the reason a test
 // could not start, and the start button (or, on a connection that is not Wi-Fi, a hint). It follows
@@ -30,7 +30,7 @@ public:
 
     SpeedGauge *gauge() const { return m_gauge; }
     QLabel *phaseLabel() const { return m_phase; }
-    QProgressBar *progressBar() const { return m_progress; }
+    ThinProgressBar *progressBar() const { return m_progress; }
     QLabel *errorLabel() const { return m_error; }
     OrvixButton *button() const { return m_button; }
     QLabel *wifiHint() const { return m_hint; }
@@ -49,7 +49,7 @@ private:
     SpeedGauge *m_gauge;
     QLabel *m_phase;
     QWidget *m_progressBox;
-    QProgressBar *m_progress;
+    ThinProgressBar *m_progress;
     QLabel *m_error;
     OrvixButton *m_button;
     QLabel *m_hint;
