@@ -58,7 +58,7 @@ public:
     }
     QVariant currentValue() const override { return gauge()->value(); }
     void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return SpeedGauge::kMax; }
+    QVariant maximumValue() const override { return std::max(SpeedGauge::kMax, gauge()->value()); }
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return 0.01; }
 
@@ -110,13 +110,19 @@ const QList<QColor> &SpeedGauge::segmentColors()
 
 void SpeedGauge::setValue(double rate)
 {
-    const double target = SpeedPanelRules::gaugePosition(rate);
-    if (target == m_target)
+    const double shownRate = std::isfinite(rate) ? std::max(rate, 0.0) : 0.0;
+    if (shownRate == m_rate)
         return; // a progress record with the same rate must not restart the swing
-    m_target = target;
+    m_rate = shownRate;
     setAccessibleDescription(valueText());
-    QAccessibleValueChangeEvent event(this, m_target);
+    QAccessibleValueChangeEvent event(this, m_rate);
     QAccessible::updateAccessibility(&event);
+    const double target = SpeedPanelRules::gaugePosition(shownRate);
+    if (target == m_target) {
+        update(); // only the text moved (beyond the end of the scale)
+        return;
+    }
+    m_target = target;
     // Hidden (a closed card) or without animations: jump, nothing to watch.
     if (!Theme::animationsEnabled() || !isVisible()) {
         m_animation->stop();
@@ -137,7 +143,7 @@ bool SpeedGauge::isAnimating() const
 
 QString SpeedGauge::valueText() const
 {
-    return DashboardFigures::mbps(m_target);
+    return DashboardFigures::mbps(m_rate);
 }
 
 QSize SpeedGauge::sizeHint() const

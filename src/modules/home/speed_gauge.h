@@ -25,8 +25,9 @@ public:
 
     // The rate to show, in Mbps; the pointer stops at the end of the scale.
     void setValue(double rate);
-    // The rate last given, and where the pointer stands now (moves during the animation).
-    double value() const { return m_target; }
+    // The rate last given, and where the pointer stands now (moves during the animation, within
+    // the scale).
+    double value() const { return m_rate; }
     double pointerValue() const { return m_shown; }
     bool isAnimating() const;
     // "123.45 Mbps": the text in the middle and the accessible value.
@@ -43,6 +44,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    double m_rate = 0;
     double m_target = 0;
     double m_shown = 0;
     QVariantAnimation *m_animation;

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<bool>)
@@ -146,6 +147,29 @@ private slots:
         QCOMPARE(gauge->valueInterface()->currentValue().toDouble(), 210.5);
         QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("210.50 Mbps"));
         QVERIFY(!gauge->text(QAccessible::Name).isEmpty());
+    }
+
+    // Progress records repeat the same rate; the pointer's swing must not start over each time.
+    void gaugeKeepsItsSwingForTheSameRate()
+    {
+        Theme::setAnimationsEnabled(true);
+        SpeedGauge gauge;
+        gauge.resize(240, 200);
+        gauge.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+        auto *swing = gauge.findChild<QVariantAnimation *>();
+        QVERIFY(swing);
+        QSignalSpy restarts(swing, &QVariantAnimation::stateChanged);
+        gauge.setValue(120);
+        QVERIFY(gauge.isAnimating());
+        QCOMPARE(restarts.size(), 1);
+        gauge.setValue(120);
+        QCOMPARE(restarts.size(), 1);
+        // Beyond the scale the pointer stops at its end; the text still tells the rate.
+        gauge.setValue(650);
+        QTRY_COMPARE(gauge.pointerValue(), 400.0);
+        QCOMPARE(gauge.valueText(), QStringLiteral("650.00 Mbps"));
+        Theme::setAnimationsEnabled(false);
     }
 
     void waitDoesNothingWhileRunning()
