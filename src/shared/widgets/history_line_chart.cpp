@@ -201,7 +201,12 @@ void HistoryLineChart::placePlotArea()
     const QRectF all(QPointF(0, 0), QSizeF(viewport()->size()));
     scene()->setSceneRect(all);
     chart()->setGeometry(all);
-    chart()->setPlotArea(plotArea());
+    // The room around the plot is given as margins rather than as a fixed plot area: Qt Charts
+    // (6.4) lays the grid and the border out over its own plot area and would leave them beside
+    // the lines.
+    const QRectF plot = plotArea();
+    chart()->setMargins(QMargins(int(plot.left()), int(plot.top()), int(all.right() - plot.right()),
+                                 int(all.bottom() - plot.bottom())));
 }
 
 void HistoryLineChart::resizeEvent(QResizeEvent *event)
