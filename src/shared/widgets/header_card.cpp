@@ -14,6 +14,7 @@ HeaderCard::HeaderCard(const QString &label, bool collapsed, QWidget *parent)
     : QWidget(parent), m_label(new QLabel(label, this)), m_indicator(new QLabel(this)), m_collapsed(collapsed)
 {
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -21,7 +22,8 @@ HeaderCard::HeaderCard(const QString &label, bool collapsed, QWidget *parent)
     m_label->setFont(OrvixStyle::h2());
     m_label->setWordWrap(true);
     m_indicator->setObjectName(QStringLiteral("headerCardIndicator"));
-    m_indicator->setFont(AppIcons::font(24));
+    // A picture of the arrow, not a glyph of the icon font: screen readers would read the glyph as
+    // a private character. The header's description tells the state instead.
     m_indicator->setFixedSize(24, 24);
     m_indicator->setAlignment(Qt::AlignCenter);
     row->addWidget(m_label, 1);
@@ -31,13 +33,14 @@ HeaderCard::HeaderCard(const QString &label, bool collapsed, QWidget *parent)
 
 QString HeaderCard::indicatorGlyph() const
 {
-    return m_indicator->text();
+    return QString(AppIcons::glyph(m_collapsed ? AppIcon::ExpandMore : AppIcon::ExpandLess));
 }
 
 void HeaderCard::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
-    m_indicator->setText(QString(AppIcons::glyph(collapsed ? AppIcon::ExpandMore : AppIcon::ExpandLess)));
+    m_indicator->setPixmap(AppIcons::pixmap(collapsed ? AppIcon::ExpandMore : AppIcon::ExpandLess,
+                                            m_label->palette().color(QPalette::WindowText), 24));
     setAccessibleDescription(collapsed ? QStringLiteral("collapsed") : QStringLiteral("expanded"));
 }
 
