@@ -11,6 +11,7 @@
 #include "modules/home/device_card.h"
 #include "modules/home/home_header.h"
 #include "modules/home/home_page.h"
+#include "modules/home/last_activity_card.h"
 #include "modules/home/list_devices.h"
 #include "modules/home/speed.h"
 #include "modules/home/speed_gauge.h"
@@ -264,6 +265,11 @@ private slots:
         QCOMPARE(cards[2]->lines(), QStringList{QStringLiteral("IP: 198.18.0.20")});
         QVERIFY(list->refreshButton()->isVisible());
         QVERIFY(!list->refreshButton()->accessibleName().isEmpty());
+
+        // Only a scan so far: one row of recent activity, no divider.
+        QTRY_COMPARE(m_page->lastActivity()->rowTitles(),
+                     QStringList{I18n::t(QStringLiteral("networkScanner"))});
+        QVERIFY(!m_page->lastActivity()->showsDivider());
 
         // On cable the list stays, without a way to scan again.
         m_facts->setHasInternet(false);
