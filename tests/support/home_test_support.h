@@ -5,9 +5,11 @@
 // that publishes a script of status records instead of measuring. Nothing touches a network.
 #include "measurement_test_support.h"
 
+#include <QCoroSignal>
 #include <QList>
 
 #include <memory>
+#include <utility>
 
 class ScriptedSpeedService : public RecordingScanService
 {
@@ -17,6 +19,9 @@ public:
     // The records the next test publishes, in order; each test takes the next script.
     QList<QList<SpeedStatus>> scripts;
     int started = 0;
+    // The next test ends only with a "done" or "error" record published by hand, as a real one does.
+    // The test that sets it must publish that record.
+    bool holdUntilEnd = false;
 
     QCoro::Task<> startTest() override
     {
@@ -24,7 +29,13 @@ public:
         ++started;
         for (const SpeedStatus &status : script)
             emit speedUpdates(status);
-        co_return;
+        if (!std::exchange(holdUntilEnd, false))
+            co_return;
+        for (;;) {
+            const SpeedStatus status = co_await qCoro(this, &NativeSpeedTestService::speedUpdates);
+            if (status.status == QLatin1String("done") || status.status == QLatin1String("error"))
+                co_return;
+        }
     }
 
     // Publishes one record outside a test (a test that is still running, for pictures).

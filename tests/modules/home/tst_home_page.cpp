@@ -150,6 +150,20 @@ private slots:
         QVERIFY(!gauge->text(QAccessible::Name).isEmpty());
     }
 
+    void noNoticeAfterThePanelHasGone()
+    {
+        makePage();
+        // The test starts but its records come later, by hand.
+        m_rig->service->holdUntilEnd = true;
+        m_page->speed()->button()->click();
+        QCOMPARE(m_rig->service->started, 1);
+        delete m_page;
+        m_page = nullptr;
+        m_rig->service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 90, 30, 12));
+        QTest::qWait(20);
+        QCOMPARE(notices(), 0);
+    }
+
     // Progress records repeat the same rate; the pointer's swing must not start over each time.
     void gaugeKeepsItsSwingForTheSameRate()
     {
