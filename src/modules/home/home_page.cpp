@@ -21,7 +21,6 @@
 #include "speed.h"
 
 #include <QLabel>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
