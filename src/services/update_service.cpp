@@ -1,7 +1,6 @@
 #include "services/update_service.h"
 
 #include "api/http_response.h"
-#include "build_config.h"
 
 #include <QCoroNetworkReply>
 #include <QDebug>
@@ -34,13 +33,6 @@ QList<qint64> versionParts(const QString &version)
 }
 
 } // namespace
-
-UpdateService &UpdateService::instance()
-{
-    static UpdateService shared(QUrl(QString::fromUtf8(BuildConfig::releaseFeedUrl)),
-                                QString::fromUtf8(BuildConfig::appVersion));
-    return shared;
-}
 
 UpdateService::UpdateService(QUrl feedUrl, QString runningVersion)
     : m_feedUrl(std::move(feedUrl)), m_runningVersion(std::move(runningVersion))

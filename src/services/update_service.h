@@ -12,10 +12,8 @@
 class UpdateService
 {
 public:
-    // The one instance the program uses: the feed of the build settings, the running version.
-    static UpdateService &instance();
-
-    // For tests and tools: another feed address and running version.
+    // The program's one instance is made at start-up (the build setting's feed, the running
+    // version) and handed to the screens; tests make their own over a local feed.
     UpdateService(QUrl feedUrl, QString runningVersion);
     UpdateService(const UpdateService &) = delete;
     UpdateService &operator=(const UpdateService &) = delete;

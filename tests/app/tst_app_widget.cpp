@@ -63,6 +63,7 @@ BootstrapData start(bool storeAbsent = false)
         env.credentialStore = [] { return std::make_unique<SharedStore>(); };
     env.backendEndpoint = QUrl(QStringLiteral("http://127.0.0.1:9/devices"));
     env.connectivityProbeHost = QStringLiteral("localhost");
+    env.releaseFeed = QUrl(QStringLiteral("http://127.0.0.1:9/releases.json"));
     return awaitTask(loadBootstrapData(env));
 }
 

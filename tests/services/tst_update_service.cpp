@@ -54,15 +54,6 @@ private slots:
 
     void cleanup() { qInstallMessageHandler(m_previousHandler); }
 
-    void sharedInstanceUsesBuildSettings()
-    {
-        UpdateService &service = UpdateService::instance();
-        QCOMPARE(&service, &UpdateService::instance());
-        QVERIFY(service.feedUrl().toString().endsWith(QStringLiteral("/releases.json")));
-        QCOMPARE(service.feedUrl().scheme(), QStringLiteral("https"));
-        QVERIFY(!service.runningVersion().isEmpty());
-    }
-
     void compareVersions_data()
     {
         QTest::addColumn<QString>("a");

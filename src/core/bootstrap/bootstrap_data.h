@@ -6,8 +6,10 @@ class AppSettingsController;
 class ConnectivityController;
 class DevicesController;
 class HomeController;
+class UpdateService;
 
-// The four long-lived controllers built at start-up, handed to the application frame. Shared
+// The four long-lived controllers built at start-up and the update service, handed to the
+// application frame. Shared
 // ownership keeps them alive for as long as the frame that was given them: the whole process.
 struct BootstrapData
 {
@@ -15,4 +17,6 @@ struct BootstrapData
     std::shared_ptr<DevicesController> devicesController;
     std::shared_ptr<ConnectivityController> connectivityController;
     std::shared_ptr<HomeController> homeController;
+    // Asks the release feed for a newer release; absent, nothing is asked.
+    std::shared_ptr<UpdateService> updateService;
 };

@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "api/devices_api.h"
+#include "build_config.h"
 #include "controllers/devices_controller.h"
 #include "controllers/home_controller.h"
 #include "core/connectivity/connectivity_controller.h"
@@ -14,6 +15,7 @@
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "services/backend_service.h"
+#include "services/update_service.h"
 
 #include <QDebug>
 
@@ -92,6 +94,10 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         checkpoint(11);
         built.connectivityController->initialize();
         checkpoint(12);
+        built.updateService = std::make_shared<UpdateService>(
+            env.releaseFeed.isEmpty() ? QUrl(QString::fromUtf8(BuildConfig::releaseFeedUrl))
+                                      : env.releaseFeed,
+            QString::fromUtf8(BuildConfig::appVersion));
         co_return built;
     } catch (...) {
         disposeBuilt(built);

@@ -20,6 +20,8 @@ struct BootstrapEnvironment
     QUrl backendEndpoint;
     // The host name the connectivity check resolves; empty = the build setting.
     QString connectivityProbeHost;
+    // The release feed the update checks ask; empty = the build setting.
+    QUrl releaseFeed;
     // Called with the step number (1-12) once that step's object exists and before the step waits
     // on it, with the controllers built so far. A test throws here to make the step fail.
     std::function<void(int step, const BootstrapData &built)> checkpoint;

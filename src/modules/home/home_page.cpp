@@ -48,9 +48,9 @@ ShellView HomePage::view(const ViewContext &context)
     services.connection = std::make_shared<NetworkInformationFacts>();
     std::shared_ptr<AppSettingsController> settings = context.data.settingsController;
     services.automaticUpdates = [settings] { return settings ? settings->automaticUpdates() : true; };
-    services.checkForUpdates = [](bool automatic) {
-        return UpdateService::instance().checkForUpdates(automatic);
-    };
+    if (std::shared_ptr<UpdateService> updates = context.data.updateService) {
+        services.checkForUpdates = [updates](bool automatic) { return updates->checkForUpdates(automatic); };
+    }
     services.launcher = &context.launcher;
     return {title, new HomePage(context.data.homeController, std::move(services)), {}};
 }

@@ -56,6 +56,8 @@ QCoro::Task<> GeneralSettingsCard::checkForUpdates()
 {
     QPointer<GeneralSettingsCard> self(this);
     UpdateService *service = m_services.updates;
+    if (!service)
+        co_return;
     setChecking(true);
     std::optional<AppUpdateInfo> update;
     std::exception_ptr failure;

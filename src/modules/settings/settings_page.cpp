@@ -94,10 +94,10 @@ protected:
 
 } // namespace
 
-SettingsServices SettingsServices::standard(Launcher &launcher)
+SettingsServices SettingsServices::standard(Launcher &launcher, UpdateService *updates)
 {
     SettingsServices services;
-    services.updates = &UpdateService::instance();
+    services.updates = updates;
     services.launcher = &launcher;
     services.exitApplication = [] { QCoreApplication::exit(0); };
     services.exitTimer = [](QObject *parent) { return new QTimer(parent); };
@@ -234,6 +234,7 @@ ShellView SettingsPage::view(const ViewContext &context)
     if (!context.data.settingsController)
         return {I18n::t(QStringLiteral("settingsTitle")), nullptr, {}};
     return {I18n::t(QStringLiteral("settingsTitle")),
-            new SettingsPage(context.data.settingsController, SettingsServices::standard(context.launcher)),
+            new SettingsPage(context.data.settingsController,
+                             SettingsServices::standard(context.launcher, context.data.updateService.get())),
             {}};
 }

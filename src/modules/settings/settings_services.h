@@ -10,7 +10,7 @@ class UpdateService;
 // What the settings screen works with besides the settings themselves. Tests replace each part.
 struct SettingsServices
 {
-    // The program's one update service.
+    // The program's one update service; without it the check button asks nothing.
     UpdateService *updates = nullptr;
     // Where addresses are opened.
     Launcher *launcher = nullptr;
@@ -19,6 +19,6 @@ struct SettingsServices
     // The timer that waits before the program closes after a reset.
     std::function<QTimer *(QObject *parent)> exitTimer;
 
-    // The real ones, with `launcher`.
-    static SettingsServices standard(Launcher &launcher);
+    // The real ones, with `launcher` and `updates`.
+    static SettingsServices standard(Launcher &launcher, UpdateService *updates);
 };

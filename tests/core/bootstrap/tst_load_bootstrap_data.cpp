@@ -11,6 +11,7 @@
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "private_home.h"
+#include "services/update_service.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -149,6 +150,23 @@ private slots:
         QVERIFY(data.settingsController && data.devicesController && data.homeController &&
                 data.connectivityController);
         data.connectivityController->dispose();
+    }
+
+    // The screens ask the feed they are given: the build setting's only when none is named.
+    void updateServiceAsksTheNamedFeed()
+    {
+        BootstrapEnvironment env = testBootstrapEnvironment();
+        const BootstrapData data = awaitTask(loadBootstrapData(env));
+        data.connectivityController->dispose();
+        QVERIFY(data.updateService);
+        QCOMPARE(data.updateService->feedUrl(), env.releaseFeed);
+        QVERIFY(!data.updateService->runningVersion().isEmpty());
+
+        env.releaseFeed = QUrl();
+        const BootstrapData standard = awaitTask(loadBootstrapData(env));
+        standard.connectivityController->dispose();
+        QCOMPARE(standard.updateService->feedUrl().scheme(), QStringLiteral("https"));
+        QVERIFY(standard.updateService->feedUrl().path().endsWith(QStringLiteral("/releases.json")));
     }
 };
 
