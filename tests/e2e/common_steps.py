@@ -25,6 +25,13 @@ def past_onboarding(s):
     expect_dashboard(s)
 
 
+def start_on_dashboard(s):
+    """Starts the program for the first time and skips the introduction."""
+    s.start()
+    with s.step("the dashboard"):
+        past_onboarding(s)
+
+
 def open_view(s, sidebar_key, title_key):
     """Goes to a view through its sidebar entry and waits for the page's title."""
     s.ui.press(s.t(sidebar_key))

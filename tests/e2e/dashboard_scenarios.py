@@ -4,7 +4,7 @@ home view shows no dashboard panels."""
 
 import time
 
-from common_steps import past_onboarding
+from common_steps import start_on_dashboard
 from harness.processes import wait_until
 from harness.session import ScenarioSkipped
 from harness.ui import LABEL, PUSH_BUTTON
@@ -58,10 +58,8 @@ def gauge(s):
 
 
 def scan(s):
-    s.start()
-    with s.step("the dashboard"):
-        past_onboarding(s)
-        require_dashboard(s)
+    start_on_dashboard(s)
+    require_dashboard(s)
 
     hosts = s.answering_hosts() + [(s.facts["PC_IP"], s.facts["PC_MAC"])]
     hosts.sort(key=lambda host: int(host[0].rsplit(".", 1)[1]))
@@ -94,10 +92,8 @@ def scan(s):
 
 
 def speed_test(s):
-    s.start()
-    with s.step("the dashboard"):
-        past_onboarding(s)
-        require_dashboard(s)
+    start_on_dashboard(s)
+    require_dashboard(s)
 
     phases = {s.t("downloadSpeed"): 0.0, s.t("uploadSpeed"): 0.0}
     notice = s.t("speedTestCompleted")
@@ -143,10 +139,9 @@ def speed_test(s):
 
 
 def offline(s):
-    s.start()
-    with s.step("the dashboard, online"):
-        past_onboarding(s)
-        require_dashboard(s)
+    start_on_dashboard(s)
+    require_dashboard(s)
+    with s.step("online: scan and test offered"):
         s.ui.wait_for(PUSH_BUTTON, s.t("startScanner"))
         s.ui.wait_for(PUSH_BUTTON, s.t("startTest"))
 

@@ -5,7 +5,7 @@ block ends with a screenshot. Register a scenario in ALL; CTest runs each as its
 
 import hashlib
 
-from common_steps import SLIDE_TITLES, expect_dashboard, expect_fact, open_view, past_onboarding
+from common_steps import SLIDE_TITLES, expect_dashboard, expect_fact, open_view, start_on_dashboard
 from dashboard_scenarios import offline, scan, speed_test
 from harness.ui import CHECK_BOX, COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, containing, labelled
 
@@ -78,9 +78,7 @@ def bad_start(s):
 
 
 def network_details(s):
-    s.start()
-    with s.step("the dashboard"):
-        past_onboarding(s)
+    start_on_dashboard(s)
 
     with s.step("the network details of the test LAN"):
         open_view(s, "sidebarMoreInfo", "moreInfoTitle")
@@ -95,9 +93,7 @@ def network_details(s):
 
 
 def settings(s):
-    s.start()
-    with s.step("the dashboard"):
-        past_onboarding(s)
+    start_on_dashboard(s)
 
     with s.step("the settings"):
         open_view(s, "sidebarSettings", "settingsTitle")

@@ -100,7 +100,7 @@ class Desktop:
         geometry = window.get_geometry()
         return geometry.width, geometry.height
 
-    # --- the pointer and the keyboard ------------------------------------------------------------
+    # --- the pointer ---------------------------------------------------------------------------
     def click(self, x, y):
         """A left click at (x, y) on the screen, as the mouse makes it."""
         from Xlib import X
@@ -110,18 +110,6 @@ class Desktop:
         self.x.sync()
         xtest.fake_input(self.x, X.ButtonPress, 1)
         xtest.fake_input(self.x, X.ButtonRelease, 1)
-        self.x.sync()
-
-    def press_key(self, name):
-        """Presses and releases one key, named by its X key symbol ("Down", "Return", "F4")."""
-        from Xlib import X, XK
-        from Xlib.ext import xtest
-
-        keycode = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        if not keycode:
-            raise ValueError(f"no key {name!r} on this keyboard")
-        xtest.fake_input(self.x, X.KeyPress, keycode)
-        xtest.fake_input(self.x, X.KeyRelease, keycode)
         self.x.sync()
 
     # --- screenshots ---------------------------------------------------------------------------

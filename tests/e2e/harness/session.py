@@ -159,6 +159,9 @@ class Session:
         print(f"[{self.scenario}] {title}", flush=True)
         try:
             yield
+        except ScenarioSkipped:
+            self.screenshot(f"{title} skipped")
+            raise
         except BaseException:
             self.screenshot(f"{title} FAILED")
             raise
