@@ -5,24 +5,16 @@ block ends with a screenshot. Register a scenario in ALL; CTest runs each as its
 
 import hashlib
 
-from harness.ui import LABEL, PUSH_BUTTON, containing
+from common_steps import SLIDE_TITLES, expect_dashboard, expect_fact, open_view, start_on_dashboard
+from dashboard_scenarios import offline, scan, speed_test
+from harness.ui import CHECK_BOX, COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, containing, labelled
 
 # The start-up screens have fixed texts of their own: no translation is loaded yet when they show.
 START_FAILED = "Falha ao iniciar o aplicativo."
 RETRY = "Tentar novamente"
 
-SLIDE_TITLES = ("onboardingSlide1Title", "onboardingSlide2Title", "onboardingSlide3Title")
-
-
-def expect_dashboard(s):
-    """The main window on its home view, settled and online: the sidebar marks home, the first
-    connectivity check has ended, and no warning strip covers the page."""
-    home = s.ui.wait_for(PUSH_BUTTON, s.t("sidebarHome"))
-    if home.description != "selected":
-        raise AssertionError(f"the sidebar's home entry is not the selected one\n  {s.ui.describe()}")
-    # Only once the sidebar reports the first check does the strip's absence mean anything.
-    s.ui.wait_for_text(s.t("activeNetwork"))
-    s.ui.assert_absent(LABEL, s.t("connectToWifi"))
+# How long the program may take to close itself after a reset (it says "in a moment").
+RESET_EXIT_WITHIN = 5
 
 
 def first_start(s):
@@ -85,7 +77,91 @@ def bad_start(s):
         expect_unchanged()
 
 
+def network_details(s):
+    start_on_dashboard(s)
+
+    with s.step("the network details of the test LAN"):
+        open_view(s, "sidebarMoreInfo", "moreInfoTitle")
+        wifi = s.network.wifi
+        expect_fact(s, "name", wifi["ssid"])
+        expect_fact(s, "bssid", wifi["bssid"])
+        expect_fact(s, "ipAddress", s.facts["PC_IP"])
+        expect_fact(s, "routerAddress", s.facts["GATEWAY_IP"])
+
+    with s.step("closed"):
+        s.close()
+
+
+def settings(s):
+    start_on_dashboard(s)
+
+    with s.step("the settings"):
+        open_view(s, "sidebarSettings", "settingsTitle")
+        s.ui.wait_for_checked(CHECK_BOX, s.t("darkMode"), False)
+
+    with s.step("the language list open"):
+        s.ui.press(labelled(s.t("selectLanguage")), role=COMBO_BOX)
+        s.ui.wait_for(LIST_ITEM, s.t("english"))
+
+    with s.step("English chosen"):
+        s.click(LIST_ITEM, s.t("english"))
+        s.language = "en"
+        # The whole window speaks English at once, the sidebar included.
+        s.ui.wait_for_text(s.t("settingsTitle"))
+        for key in ("sidebarHome", "sidebarHistory", "sidebarMoreInfo", "sidebarSettings"):
+            s.ui.wait_for(PUSH_BUTTON, s.t(key))
+
+    with s.step("dark mode on"):
+        s.ui.press(s.t("darkMode"), role=CHECK_BOX)
+        s.ui.wait_for_checked(CHECK_BOX, s.t("darkMode"), True)
+
+    with s.step("closed"):
+        s.close()
+
+    # Records of earlier days, for the reset to wipe.
+    day = "2026-01-02T10:00:00"
+    s.store("INSERT INTO network_stats (date, download_speed, upload_speed, ping, availability_percent, "
+            "total_traffic_mb, created_at) VALUES (?, 48.5, 47.9, 3, 100, 0, ?)", day, day)
+    s.store("INSERT INTO scan_history (date, ips) VALUES (?, '198.18.0.1,198.18.0.10')", day)
+    s.store("INSERT INTO devices (ip_address, mac_address, manufacturer, hostname, first_seen, last_seen) "
+            "VALUES ('198.18.0.1', '02:18:00:00:00:01', '', 'Roteador', ?, ?)", day, day)
+
+    s.start()
+    with s.step("the next start keeps English and dark mode"):
+        expect_dashboard(s)
+        open_view(s, "sidebarSettings", "settingsTitle")
+        s.ui.wait_for_checked(CHECK_BOX, s.t("darkMode"), True)
+
+    with s.step("the reset asks first"):
+        s.ui.press(s.t("clearDataAndRestore"))
+        s.ui.wait_for_text(s.t("irreversibleAction"))
+
+    with s.step("the reset's notice"):
+        s.ui.press(s.t("confirmDelete"))
+        s.ui.wait_for_text(s.t("appRestored"))
+
+    with s.step("the program closes itself"):
+        s.wait_for_exit(0, RESET_EXIT_WITHIN, "after the reset")
+
+    # The language is the person's choice and outlives the reset; the rest starts over.
+    s.start()
+    with s.step("the next start shows the introduction again"):
+        s.ui.wait_for_text(s.t(SLIDE_TITLES[0]))
+        for table in ("network_stats", "scan_history", "devices"):
+            left = s.query(f"SELECT COUNT(*) FROM {table}")[0][0]
+            if left:
+                raise AssertionError(f"the reset left {left} row(s) in {table}")
+
+    with s.step("closed again"):
+        s.close()
+
+
 ALL = {
     "first_start": first_start,
     "bad_start": bad_start,
+    "network_details": network_details,
+    "settings": settings,
+    "scan": scan,
+    "speed_test": speed_test,
+    "offline": offline,
 }

@@ -26,6 +26,9 @@ CardInformation::CardInformation(AppIcon icon, const QString &labelKey, const QS
       m_value(new ElidedLabel(value, 0, this))
 {
     setObjectName(QStringLiteral("cell_") + labelKey);
+    // A screen reader meets the cell as one thing: the fact it names, and its value.
+    setAccessibleName(m_label->text());
+    setAccessibleDescription(value);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(4);
@@ -63,6 +66,7 @@ QString CardInformation::value() const
 void CardInformation::setValue(const QString &value)
 {
     m_value->setText(value);
+    setAccessibleDescription(value);
 }
 
 void CardInformation::paintEvent(QPaintEvent *)

@@ -24,16 +24,22 @@ QLabel *iconLabel(AppIcon icon, int size, QWidget *parent)
 } // namespace
 
 SettingsCardBody::SettingsCardBody(const QString &subtitleKey, QWidget *parent)
-    : QWidget(parent), m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_subtitle(new QLabel(I18n::t(subtitleKey), this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    auto *subtitle = new QLabel(I18n::t(subtitleKey), this);
-    subtitle->setObjectName(QStringLiteral("cardSubtitle"));
-    subtitle->setWordWrap(true);
-    OrvixStyle::apply(subtitle, OrvixStyle::text(), SurfaceColors::text());
-    m_layout->addWidget(subtitle);
+    m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
+    m_subtitle->setWordWrap(true);
+    OrvixStyle::apply(m_subtitle, OrvixStyle::text(), SurfaceColors::text());
+    m_layout->addWidget(m_subtitle);
     m_layout->addStretch(1);
+}
+
+void SettingsCardBody::labelFor(QWidget *control)
+{
+    // Screen readers find a label among the control's siblings.
+    Q_ASSERT(control->parentWidget() == this);
+    m_subtitle->setBuddy(control);
 }
 
 void SettingsCardBody::add(int gap, QWidget *widget)

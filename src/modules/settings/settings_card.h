@@ -9,6 +9,7 @@
 
 class AppCardShell;
 class OrvixButton;
+class QLabel;
 class QVBoxLayout;
 class ToggleSwitch;
 
@@ -21,9 +22,13 @@ public:
 
     // Adds `widget` `gap` pixels below what is already there.
     void add(int gap, QWidget *widget);
+    // The subtitle becomes the label of `control` for screen readers (a control that names itself
+    // after its content, such as a drop-down, needs one).
+    void labelFor(QWidget *control);
 
 private:
     QVBoxLayout *m_layout;
+    QLabel *m_subtitle;
 };
 
 // A settings card: a header with a 20 px icon and the title, around `body`.

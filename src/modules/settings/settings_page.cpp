@@ -164,6 +164,8 @@ QWidget *SettingsPage::languageCard()
     for (const LanguageEntry &entry : kLanguages)
         m_language->addItem(I18n::t(QString::fromLatin1(entry.key)), QString::fromLatin1(entry.code));
     body->add(12, m_language);
+    // On some desktops a drop-down is read by its current entry; the label says what it chooses.
+    body->labelFor(m_language);
     // Only a choice made by the user counts, not the drop-down showing the stored language.
     connect(m_language, &QComboBox::activated, this, &SettingsPage::chooseLanguage);
     return body;

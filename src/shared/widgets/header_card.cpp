@@ -3,6 +3,8 @@
 #include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,9 +12,64 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+namespace {
+
+// The header reads as one button named by its title, open or closed; its arrow is a glyph of the
+// icon font, which would read as a private-use character, so the parts are not exposed on their own.
+class HeaderCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit HeaderCardAccessible(HeaderCard *header) : QAccessibleWidget(header, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return header()->title();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = !header()->isCollapsed();
+        s.collapsed = header()->isCollapsed();
+        return s;
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && widget()->isEnabled())
+            emit header()->tapped();
+    }
+
+private:
+    HeaderCard *header() const { return static_cast<HeaderCard *>(widget()); }
+};
+
+QAccessibleInterface *headerCardAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("HeaderCard") && object && object->isWidgetType())
+        return new HeaderCardAccessible(static_cast<HeaderCard *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 HeaderCard::HeaderCard(const QString &label, bool collapsed, QWidget *parent)
     : QWidget(parent), m_label(new QLabel(label, this)), m_indicator(new QLabel(this)), m_collapsed(collapsed)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(headerCardAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
@@ -29,6 +86,11 @@ HeaderCard::HeaderCard(const QString &label, bool collapsed, QWidget *parent)
     row->addWidget(m_label, 1);
     row->addWidget(m_indicator);
     setCollapsed(collapsed);
+}
+
+QString HeaderCard::title() const
+{
+    return m_label->text();
 }
 
 QString HeaderCard::indicatorGlyph() const

@@ -13,6 +13,7 @@ class HeaderCard : public QWidget
 public:
     HeaderCard(const QString &label, bool collapsed, QWidget *parent = nullptr);
 
+    QString title() const;
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
     QString indicatorGlyph() const;

@@ -1,5 +1,6 @@
 #include "notice_parts.h"
 
+#include "core/i18n/i18n.h"
 #include "elided_label.h"
 #include "icon_button.h"
 #include "shared/styles/orvix_style.h"
@@ -29,7 +30,9 @@ IconButton *addTitleRow(QVBoxLayout *layout, AppIcon icon, const QString &title,
     auto *close = new IconButton(AppIcon::Close, 20, 24, parent);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setColor(QColor(Qt::white));
-    close->setAccessibleName(QStringLiteral("Fechar"));
+    // Named in the interface's language, like every other icon button.
+    close->setToolTip(I18n::t(QStringLiteral("close")));
+    close->setAccessibleName(close->toolTip());
     row->addWidget(close);
     layout->addLayout(row);
     return close;

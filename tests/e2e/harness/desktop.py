@@ -100,6 +100,18 @@ class Desktop:
         geometry = window.get_geometry()
         return geometry.width, geometry.height
 
+    # --- the pointer ---------------------------------------------------------------------------
+    def click(self, x, y):
+        """A left click at (x, y) on the screen, as the mouse makes it."""
+        from Xlib import X
+        from Xlib.ext import xtest
+
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+        self.x.sync()
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
     # --- screenshots ---------------------------------------------------------------------------
     def screenshot(self, path):
         """The whole screen as a PNG file."""

@@ -12,8 +12,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
 from harness.build_config import BuildConfig  # noqa: E402
-from harness.session import Session  # noqa: E402
+from harness.session import ScenarioSkipped, Session  # noqa: E402
 import scenarios  # noqa: E402
+
+SKIP = 77  # what CTest counts as a skipped test
 
 
 def main():
@@ -34,6 +36,9 @@ def main():
     try:
         with session:
             scenario(session)
+    except ScenarioSkipped as reason:
+        print(f"[{args.scenario}] skipped: {reason}", flush=True)
+        return SKIP
     except BaseException as failure:
         if isinstance(failure, AssertionError):
             print(f"[{args.scenario}] FAILED: {failure}", file=sys.stderr, flush=True)

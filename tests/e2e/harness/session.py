@@ -22,6 +22,10 @@ PROGRAM_EXIT_TIMEOUT = 10
 SERVICES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "services.py")
 
 
+class ScenarioSkipped(Exception):
+    """The scenario cannot run against this program yet; the message says why."""
+
+
 class Session:
     def __init__(self, scenario, program, shots_dir, facts, translations_dir, config):
         self.scenario = scenario
@@ -136,6 +140,13 @@ class Session:
                    lambda: self.program_log().count(text) >= count, timeout,
                    detail=lambda: "log so far: " + self.program_log()[-2000:])
 
+    def click(self, role, name, timeout=15):
+        """Clicks the middle of a control with the mouse, once it is on screen (for what offers no
+        accessible action of its own, such as an entry of an open drop-down list)."""
+        node = self.ui.wait_for(role, name, timeout)
+        self.desktop.click(*self.ui.centre(node))
+        return node
+
     def resize(self, width, height=None):
         _, current = self.desktop.window_size(self.window)
         self.desktop.resize_window(self.window, width, height or current)
@@ -148,6 +159,9 @@ class Session:
         print(f"[{self.scenario}] {title}", flush=True)
         try:
             yield
+        except ScenarioSkipped:
+            self.screenshot(f"{title} skipped")
+            raise
         except BaseException:
             self.screenshot(f"{title} FAILED")
             raise
@@ -197,5 +211,17 @@ class Session:
         connection = sqlite3.connect(f"file:{self.database_path}?mode=ro", uri=True, timeout=5)
         try:
             return connection.execute(sql, params).fetchall()
+        finally:
+            connection.close()
+
+    def store(self, sql, *params):
+        """Writes to the program's database while the program is closed: records a person made on an
+        earlier day, for a scenario that is not about making them."""
+        if self.program is not None:
+            raise RuntimeError("the database is written only while the program is closed")
+        connection = sqlite3.connect(self.database_path, timeout=5)
+        try:
+            with connection:
+                connection.execute(sql, params)
         finally:
             connection.close()

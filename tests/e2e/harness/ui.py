@@ -8,6 +8,9 @@ DEFAULT_TIMEOUT = 15
 
 PUSH_BUTTON = "push button"
 LABEL = "label"
+CHECK_BOX = "check box"
+COMBO_BOX = "combo box"
+LIST_ITEM = "list item"
 
 
 class containing:
@@ -23,9 +26,32 @@ class containing:
         return f"'...{self.part}...'"
 
 
-def _matches(expected, actual):
+class labelled:
+    """A control that a label reading `text` names, as screen readers relate them: for controls
+    whose own name is their content, such as a drop-down named after its current entry."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def matches_node(self, node):
+        import pyatspi
+
+        for relation in node.getRelationSet():
+            if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                continue
+            if any(relation.getTarget(i).name == self.text for i in range(relation.getNTargets())):
+                return True
+        return False
+
+    def __repr__(self):
+        return f"(labelled {self.text!r})"
+
+
+def _matches(expected, actual, node=None):
     if expected is None:
         return True
+    if hasattr(expected, "matches_node"):
+        return node is not None and expected.matches_node(node)
     if callable(expected):
         return expected(actual)
     return actual == expected
@@ -60,10 +86,11 @@ class Ui:
         clipped = (max(rect[0], bounds[0]), max(rect[1], bounds[1]), min(rect[2], bounds[2]), min(rect[3], bounds[3]))
         return clipped if clipped[0] < clipped[2] and clipped[1] < clipped[3] else None
 
-    def nodes(self):
+    def nodes(self, clipped=True):
         """Every node a person can see, with its role and name, parents before children: showing,
         and with some of its area inside its parent's visible area (a widget is clipped by its
-        parent, so slides beside the pager or rows scrolled away are not on screen)."""
+        parent, so slides beside the pager or rows scrolled away are not on screen). With
+        clipped=False, every showing node, wherever its scroll area has moved it."""
         pyatspi = self._pyatspi
         self.app.clear_cache()
         queue = [(self.app, None)]
@@ -79,19 +106,24 @@ class Ui:
                 try:
                     if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
                         continue
-                    # Windows stand on their own; everything else is seen through its parent.
+                    # Windows stand on their own, and so does the list a drop-down opens (a
+                    # window of its own, though the tree hangs it below the drop-down); everything
+                    # else is seen through its parent.
                     extents = self._extents(child)
-                    visible = extents if bounds is None else self._clip(extents, bounds)
+                    own = bounds is None or not clipped or role == COMBO_BOX
+                    visible = extents if own else self._clip(extents, bounds)
                 except Exception:
                     continue
                 if visible is not None:
                     queue.append((child, visible))
 
-    def find_all(self, role=None, name=None):
-        return [node for node, r, n in self.nodes() if _matches(role, r) and _matches(name, n)]
+    def find_all(self, role=None, name=None, clipped=True):
+        """Nodes of that role and name on screen; with clipped=False also those scrolled out of
+        view (shown, but outside the visible part of their scroll area)."""
+        return [node for node, r, n in self.nodes(clipped) if _matches(role, r) and _matches(name, n, node)]
 
-    def find(self, role=None, name=None):
-        found = self.find_all(role, name)
+    def find(self, role=None, name=None, clipped=True):
+        found = self.find_all(role, name, clipped)
         return found[0] if found else None
 
     def describe(self):
@@ -108,10 +140,39 @@ class Ui:
             lines.append(f"{role} {name!r}" + (f" [{description}]" if description else ""))
         return "on screen: " + "; ".join(lines)
 
+    def is_checked(self, node):
+        return node.getState().contains(self._pyatspi.STATE_CHECKED)
+
+    def centre(self, node):
+        """Where on the screen the middle of `node` lies."""
+        left, top, right, bottom = self._extents(node)
+        return (left + right) // 2, (top + bottom) // 2
+
+    def texts_within(self, node):
+        """The names of everything showing inside `node`, in tree order."""
+        found = []
+        queue = [node]
+        while queue:
+            current = queue.pop(0)
+            try:
+                children = [current.getChildAtIndex(i) for i in range(current.childCount)]
+            except Exception:
+                continue
+            for child in children:
+                try:
+                    if child is None or not child.getState().contains(self._pyatspi.STATE_SHOWING):
+                        continue
+                    if child.name:
+                        found.append(child.name)
+                except Exception:
+                    continue
+                queue.append(child)
+        return found
+
     # --- waiting ---------------------------------------------------------------------------------
-    def wait_for(self, role, name, timeout=DEFAULT_TIMEOUT):
+    def wait_for(self, role, name, timeout=DEFAULT_TIMEOUT, clipped=True):
         """The first showing node of that role and name, once there is one."""
-        return wait_until(f"a {role} named {name!r} on screen", lambda: self.find(role, name), timeout,
+        return wait_until(f"a {role} named {name!r} on screen", lambda: self.find(role, name, clipped), timeout,
                           interval=0.15, detail=self.describe)
 
     def wait_gone(self, role, name, timeout=DEFAULT_TIMEOUT):
@@ -120,6 +181,16 @@ class Ui:
 
     def wait_for_text(self, text, timeout=DEFAULT_TIMEOUT):
         return self.wait_for(LABEL, text, timeout)
+
+    def wait_for_checked(self, role, name, checked, timeout=DEFAULT_TIMEOUT):
+        """The control once it shows `checked` as its state (a switch that is on or off)."""
+        def in_state():
+            node = self.find(role, name)
+            return node if node is not None and self.is_checked(node) == checked else None
+
+        state = "on" if checked else "off"
+        return wait_until(f"a {role} named {name!r} that is {state}", in_state, timeout, interval=0.15,
+                          detail=self.describe)
 
     def assert_absent(self, role, name):
         node = self.find(role, name)

@@ -13,6 +13,7 @@
 #include "shared/widgets/passage_label.h"
 #include "ui_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoroSignal>
 #include <QDialog>
@@ -115,6 +116,11 @@ private slots:
         QTRY_VERIFY(!page.isLoadingShown());
         QVERIFY(!progress->isVisible());
         QCOMPARE(page.cells().at(1)->value(), QStringLiteral("192.168.1.20"));
+        // Each cell reads as the fact it names, with its value.
+        QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(page.cells().at(1));
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), I18n::t(QStringLiteral("ipAddress")));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("192.168.1.20"));
     }
 
     void columnsFollowTheWidth_data()

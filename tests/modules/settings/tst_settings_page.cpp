@@ -362,6 +362,10 @@ private slots:
         QCOMPARE(box->currentData().toString(), QStringLiteral("en"));
         QCOMPARE(box->currentText(), QStringLiteral("English"));
         QCOMPARE(page()->darkModeSwitch()->text(), QStringLiteral("Dark mode"));
+        // Screen readers relate the drop-down to the text that says what it chooses.
+        const auto labels = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), I18n::t(QStringLiteral("selectLanguage")));
         // The rebuilt view gives the focus back to the drop-down.
         QTRY_VERIFY(box->hasFocus());
         QTRY_COMPARE(m_stores->storedLocale(), std::optional<QString>(QStringLiteral("en")));

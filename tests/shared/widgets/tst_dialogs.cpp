@@ -1,3 +1,5 @@
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
 #include "shared/widgets/app_alert_dialog.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/elided_label.h"
@@ -70,6 +72,15 @@ private slots:
         SuccessDialog *success = Dialogs::success(m_window.get(), QString());
         QVERIFY(!success->findChild<ElidedLabel *>(QStringLiteral("successDialogSubtitle")));
         QVERIFY(closeButton(success));
+    }
+
+    void closeButtonNamedInTheInterfaceLanguage()
+    {
+        I18n::catalogue().load(QStringLiteral("en"));
+        SuccessDialog *success = Dialogs::success(m_window.get(), QStringLiteral("Done"));
+        QCOMPARE(closeButton(success)->accessibleName(), QStringLiteral("Close"));
+        AppAlertDialog *alert = Dialogs::alert(m_window.get(), QString(), QStringLiteral("Failed"));
+        QCOMPARE(closeButton(alert)->accessibleName(), QStringLiteral("Close"));
     }
 
     void toggleOnlyWithErrorDetails()

@@ -70,6 +70,24 @@ private slots:
         QCOMPARE(tapped.count(), 2);
     }
 
+    void headerCardReadsAsOneButton()
+    {
+        HeaderCard header(QStringLiteral("Speed"), true);
+        header.show();
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(&header);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Speed"));
+        QVERIFY(button->state().collapsed && !button->state().expanded);
+        // The arrow glyph is not read out as a character of its own.
+        QCOMPARE(button->childCount(), 0);
+        QSignalSpy tapped(&header, &HeaderCard::tapped);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(tapped.count(), 1);
+        header.setCollapsed(false);
+        QVERIFY(button->state().expanded && !button->state().collapsed);
+    }
+
     void informationCardOpensAndCloses_data()
     {
         QTest::addColumn<bool>("startExpanded");
