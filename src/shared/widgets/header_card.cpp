@@ -14,8 +14,8 @@
 
 namespace {
 
-// The header reads as one button named by its title, open or closed; its arrow is a glyph of the
-// icon font, which would read as a private-use character, so the parts are not exposed on their own.
+// The header reads as one button named by its title, open or closed, with a press action; its
+// title and arrow are not exposed on their own.
 class HeaderCardAccessible : public QAccessibleWidget
 {
 public:
