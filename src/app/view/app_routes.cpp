@@ -2,6 +2,7 @@
 
 #include "core/i18n/i18n.h"
 #include "modules/about/about_page.h"
+#include "modules/history/history_page.h"
 #include "modules/more_information/more_information_page.h"
 #include "modules/privacy_policy/privacy_policy.h"
 #include "modules/settings/settings_page.h"
@@ -20,7 +21,7 @@ QList<AppRoute> appRoutes()
 {
     return {
         {QStringLiteral("home"), emptyView(QStringLiteral("sidebarHome"))},
-        {QStringLiteral("history"), emptyView(QStringLiteral("sidebarHistory"))},
+        {QStringLiteral("history"), &HistoryPage::view},
         {QStringLiteral("more_information"), &MoreInformationPage::view},
         {QStringLiteral("about"), &AboutPage::view},
         {QStringLiteral("privacy_policy"), &PrivacyPolicy::view},

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QVariantMap>
+#include <QWidget>
+
+class HistoryLineChart;
+class InformationCard;
+
+// A card, closed at first, with one line chart over history records (newest first): one point per
+// record, oldest on the left, its value read from `valueKey` (0 where that is not a number).
+class SingleLineHistoryChart : public QWidget
+{
+    Q_OBJECT
+public:
+    SingleLineHistoryChart(const QString &title, const QString &valueKey, const QColor &color,
+                           const QString &unit, QWidget *parent = nullptr);
+
+    void setRecords(const QList<QVariantMap> &records);
+
+    InformationCard *card() const { return m_card; }
+    HistoryLineChart *chart() const { return m_chart; }
+
+private:
+    QString m_title;
+    QString m_valueKey;
+    QColor m_color;
+    QString m_unit;
+    HistoryLineChart *m_chart;
+    InformationCard *m_card;
+};
