@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFontDatabase>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -125,40 +124,25 @@ QByteArray pdfReport(const QString &title, const QStringList &headers, const QLi
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Lanorix"));
 
+        // The content goes in before the document has a layout, so it is laid out once, at the end.
         QTextDocument document;
         document.setUndoRedoEnabled(false);
-        document.documentLayout()->setPaintDevice(&writer);
         QFont base(reportFamily());
         base.setPointSize(kBodyPoints);
         document.setDefaultFont(base);
-        const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-        document.setPageSize(QSizeF(page.size()));
         QTextFrameFormat root = document.rootFrame()->frameFormat();
         root.setMargin(0);
         document.rootFrame()->setFrameFormat(root);
-
-        // One layout at the end rather than one per edit.
         QTextCursor cursor(&document);
-        cursor.beginEditBlock();
         insertTitle(cursor, title);
         insertTable(cursor, headers, rows);
-        cursor.endEditBlock();
 
-        QPainter painter(&writer);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        const int pages = document.pageCount();
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                writer.newPage();
-            painter.save();
-            const QRectF visible(0, qreal(i) * page.height(), page.width(), page.height());
-            painter.translate(0, -visible.top());
-            painter.setClipRect(visible);
-            context.clip = visible;
-            document.documentLayout()->draw(&painter, context);
-            painter.restore();
-        }
+        document.documentLayout()->setPaintDevice(&writer);
+        const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+        document.setPageSize(QSizeF(page.size()));
+
+        // Page after page; a table that goes on repeats its heading row.
+        document.print(&writer);
     }
     buffer.close();
     return bytes;

@@ -1,4 +1,5 @@
 #include "history_card.h"
+#include "history_icons.h"
 
 #include "core/history/grid_table_model.h"
 #include "core/history/history_records.h"
@@ -133,7 +134,7 @@ void HistoryCard::paint(QPainter &painter, const QRect &rect, const HistoryCardC
     painter.setFont(AppIcons::font(kIcon));
     painter.setPen(scheme.primary);
     painter.drawText(QRect(inner.left(), y, kIcon, titleHeight), Qt::AlignCenter,
-                     QString(AppIcons::glyph(AppIcon::Event)));
+                     QString(AppIcons::glyph(HistoryIcons::date)));
     painter.setFont(titleFont());
     painter.setPen(SurfaceColors::text());
     const QRect titleRect(inner.left() + kIcon + kIconGap, y, inner.width() - kIcon - kIconGap, titleHeight);

@@ -1,4 +1,5 @@
 #include "history_section.h"
+#include "history_icons.h"
 
 #include "core/i18n/i18n.h"
 #include "shared/styles/orvix_style.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,9 +45,9 @@ HistorySection::HistorySection(const QString &title, const QList<GridColumn> &co
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     titleLabel->setFont(OrvixStyle::h3());
     headerRow->addWidget(titleLabel, 1, Qt::AlignVCenter);
-    m_csv = sectionButton(AppIcon::Description, QStringLiteral("exportCsvButton"), header);
-    m_pdf = sectionButton(AppIcon::PictureAsPdf, QStringLiteral("exportPdfButton"), header);
-    m_toggle = sectionButton(AppIcon::VisibilityOff, QStringLiteral("toggleSectionButton"), header);
+    m_csv = sectionButton(HistoryIcons::csv, QStringLiteral("exportCsvButton"), header);
+    m_pdf = sectionButton(HistoryIcons::pdf, QStringLiteral("exportPdfButton"), header);
+    m_toggle = sectionButton(HistoryIcons::hide, QStringLiteral("toggleSectionButton"), header);
     setTip(m_csv, I18n::t(QStringLiteral("exportCsv")));
     setTip(m_pdf, I18n::t(QStringLiteral("exportPdf")));
     headerRow->addWidget(m_csv);
@@ -122,7 +124,7 @@ void HistorySection::refresh()
 {
     m_grid->setVisible(m_expanded && m_wide);
     m_cards->setVisible(m_expanded && !m_wide);
-    m_toggle->setGlyph(m_expanded ? AppIcon::VisibilityOff : AppIcon::Visibility);
+    m_toggle->setGlyph(m_expanded ? HistoryIcons::hide : HistoryIcons::show);
     setTip(m_toggle, I18n::t(m_expanded ? QStringLiteral("hide") : QStringLiteral("show")));
     fitCardsHeight();
 }

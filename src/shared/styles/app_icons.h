@@ -46,11 +46,6 @@ enum class AppIcon : char16_t {
     FileDownload = 0xe2c4,
     FileUpload = 0xe2c6,
     ShowChart = 0xe6e1,
-    PictureAsPdf = 0xe415,
-    Description = 0xe873,
-    Visibility = 0xe8f4,
-    VisibilityOff = 0xe8f5,
-    Event = 0xe878,
 };
 
 class AppIcons

@@ -41,8 +41,8 @@ bool IpListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const
         const auto layout =
             ResponsiveIpList::layout(HistoryRecords::addresses(index.data()), chipArea(option));
         if (!layout.overflow.isNull() && layout.overflow.contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), ResponsiveIpList::overflowTooltip(layout), view,
-                               layout.overflow);
+            QToolTip::showText(event->globalPos(), ResponsiveIpList::overflowTooltip(layout),
+                               view->viewport(), layout.overflow);
             return true;
         }
         QToolTip::hideText();

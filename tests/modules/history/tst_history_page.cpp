@@ -246,8 +246,9 @@ private slots:
             QTest::keyClick(view, Qt::Key_Delete);
         } else {
             QListView *cards = section->cards();
+            // The cards are laid out a batch at a time.
+            QTRY_VERIFY(!cards->visualRect(cards->model()->index(0, 0)).isEmpty());
             const QRect card = cards->visualRect(cards->model()->index(0, 0));
-            QVERIFY(!card.isEmpty());
             QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, card.center());
         }
         QDialog *dialog = openDialog(QStringLiteral("deleteRecordDialog"));
