@@ -153,7 +153,11 @@ int main(int argc, char **argv)
         HistoryPage page(settings, launcher);
         page.resize(width, 900);
         page.show();
-        awaitTask(page.loadHistory(), 120000);
+        // The page's own first load (bounded).
+        QElapsedTimer waited;
+        waited.start();
+        while (page.scanRecords().isEmpty() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         page.repaint();
         const qint64 firstFrame = opening.elapsed();
         QAbstractScrollArea *area =
@@ -167,11 +171,17 @@ int main(int argc, char **argv)
         std::printf("history %d px: memory added, MB|%ld\n", width, grown);
         if (width != 1280)
             continue;
+        // Whatever the screen still has queued first.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         // 10,000 rows: the newest scans, as the screen prepares them, then written by the service.
         const QList<QVariantMap> newest = page.scanRecords().mid(0, 10000);
         for (const bool pdf : {false, true}) {
             const qint64 stall = longestStall([&] {
-                const HistoryRecords::ExportTable table = HistoryRecords::scanExport(newest);
+                const HistoryRecords::ExportTable table =
+                    awaitTask(HistoryRecords::exportTableOnWorker(false, newest), 300000);
                 ExportService service;
                 if (pdf)
                     awaitTask(service.exportPdf(table.rows, QStringLiteral("bench"), table.headers,

@@ -88,8 +88,10 @@ void history(Shots &shots)
             for (InformationCard *card : {page->downloadChart()->card(), page->uploadChart()->card(),
                                           page->deviceCountChart()->card(), page->recurrenceChart()->card()})
                 card->stateHide();
-            if (auto *area = page->findChild<VerticalScrollArea *>())
-                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            shots.save(shell, look.name + QStringLiteral("-charts-top"), {look.width, 900});
+            for (VerticalScrollArea *area : page->findChildren<VerticalScrollArea *>())
+                if (area->widget() && area->widget()->isAncestorOf(page->scanCharts()))
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             shots.save(shell, look.name + QStringLiteral("-charts"), {look.width, 900});
             if (look.width == 1280) {
                 QTest::mouseClick(page->tipsButton(), Qt::LeftButton);

@@ -3,8 +3,11 @@
 #include "core/database/models/scan_history.h"
 #include "core/utils/date_helper.h"
 
+#include <QCoroFuture>
 #include <QDate>
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <stdexcept>
@@ -80,6 +83,14 @@ ExportTable scanExport(const QList<QVariantMap> &records)
         table.rows << QStringList{dateText(record.value(QStringLiteral("date"))),
                                   record.value(QStringLiteral("ips")).toString()};
     return table;
+}
+
+QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records)
+{
+    QFuture<ExportTable> building = QtConcurrent::run(
+        [speed, records = std::move(records)] { return speed ? speedExport(records) : scanExport(records); });
+    const ExportTable table = co_await building;
+    co_return table;
 }
 
 QString speedFileStem(const QDate &day)

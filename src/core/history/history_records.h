@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -33,6 +34,8 @@ struct ExportTable
 };
 ExportTable speedExport(const QList<QVariantMap> &records);
 ExportTable scanExport(const QList<QVariantMap> &records);
+// Either table, formatted on a worker thread: a long scan history takes a while to format.
+QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records);
 // "historico_velocidade_2026-03-07" / "historico_scan_2026-03-07".
 QString speedFileStem(const QDate &day);
 QString scanFileStem(const QDate &day);

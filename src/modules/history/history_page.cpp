@@ -221,7 +221,8 @@ void HistoryPage::showHistory()
     m_scanCharts->setVisible(!m_scanRecords.isEmpty());
     m_downloadChart->setRecords(m_speedRecords);
     m_uploadChart->setRecords(m_speedRecords);
-    m_countChart->setRecords(HistoryRecords::withAddressCount(m_scanRecords));
+    m_countChart->setRecords(
+        HistoryRecords::withAddressCount(m_scanRecords.mid(0, SingleLineHistoryChart::kMaxPoints)));
     m_recurrenceChart->setRecords(m_scanRecords);
 }
 
@@ -323,8 +324,11 @@ QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
     QString failure;
     try {
         const bool speed = kind == Kind::Speed;
-        const HistoryRecords::ExportTable table =
-            speed ? HistoryRecords::speedExport(m_speedRecords) : HistoryRecords::scanExport(m_scanRecords);
+        QCoro::Task<HistoryRecords::ExportTable> preparing =
+            HistoryRecords::exportTableOnWorker(speed, speed ? m_speedRecords : m_scanRecords);
+        const HistoryRecords::ExportTable table = co_await preparing;
+        if (!self)
+            co_return;
         const QString stem =
             speed ? HistoryRecords::speedFileStem(today) : HistoryRecords::scanFileStem(today);
         ExportService service;

@@ -63,7 +63,6 @@ HistorySection::HistorySection(const QString &title, const QList<GridColumn> &co
 
     m_cards->setObjectName(QStringLiteral("historyCards"));
     m_cards->setAccessibleName(title);
-    m_cards->setModel(m_grid->model());
     m_cards->setItemDelegate(new HistoryCardDelegate(kind, m_cards));
     m_cards->setFrameShape(QFrame::NoFrame);
     m_cards->setResizeMode(QListView::Adjust);
@@ -124,6 +123,10 @@ void HistorySection::refresh()
 {
     m_grid->setVisible(m_expanded && m_wide);
     m_cards->setVisible(m_expanded && !m_wide);
+    // A hidden list would still lay out every card in the background: it gets the rows only while shown.
+    QAbstractItemModel *cardsModel = m_expanded && !m_wide ? m_grid->model() : nullptr;
+    if (m_cards->model() != cardsModel)
+        m_cards->setModel(cardsModel);
     m_toggle->setGlyph(m_expanded ? HistoryIcons::hide : HistoryIcons::show);
     setTip(m_toggle, I18n::t(m_expanded ? QStringLiteral("hide") : QStringLiteral("show")));
     fitCardsHeight();
@@ -131,7 +134,7 @@ void HistorySection::refresh()
 
 void HistorySection::fitCardsHeight()
 {
-    if (m_wide || !m_expanded)
+    if (m_wide || !m_expanded || !m_cards->model())
         return;
     // The height of the cards, added up only until the cap is reached.
     QStyleOptionViewItem option;

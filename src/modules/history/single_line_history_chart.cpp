@@ -46,8 +46,9 @@ SingleLineHistoryChart::SingleLineHistoryChart(const QString &title, const QStri
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
-void SingleLineHistoryChart::setRecords(const QList<QVariantMap> &records)
+void SingleLineHistoryChart::setRecords(const QList<QVariantMap> &all)
 {
+    const QList<QVariantMap> records = all.mid(0, kMaxPoints);
     const QList<double> values = HistoryRecords::chartValues(records, m_valueKey);
     HistoryChartScale scale;
     const double top =

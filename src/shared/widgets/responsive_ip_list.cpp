@@ -18,24 +18,24 @@ QFont ResponsiveIpList::overflowFont()
     return OrvixStyle::font(kFontPixels, QFont::Bold);
 }
 
-int ResponsiveIpList::chipWidth(const QString &text, const QFont &font)
-{
-    return QFontMetrics(font).horizontalAdvance(text) + 2 * kHorizontalPadding + 2;
-}
-
 ResponsiveIpList::Layout ResponsiveIpList::layout(const QStringList &addresses, const QRect &area)
 {
     Layout out;
     if (addresses.isEmpty())
         return out;
-    const QFont font = chipFont();
+    // Metrics made once per cell: a grid row is laid out on every paint.
+    static const QFont font = chipFont();
+    static const QFont bold = overflowFont();
+    const QFontMetrics metrics(font);
+    const QFontMetrics boldMetrics(bold);
+    const int padding = 2 * kHorizontalPadding + 2;
     QList<int> widths;
     widths.reserve(addresses.size());
     for (const QString &address : addresses)
-        widths << chipWidth(address.trimmed(), font);
-    const int reserve = chipWidth(QStringLiteral("+99"), overflowFont());
+        widths << metrics.horizontalAdvance(address.trimmed()) + padding;
+    const int reserve = boldMetrics.horizontalAdvance(QStringLiteral("+99")) + padding;
     const int shown = fittingChipCount(widths, reserve, area.width());
-    const int height = QFontMetrics(font).height() + 2 * kVerticalPadding;
+    const int height = metrics.height() + 2 * kVerticalPadding;
     const int top = area.top() + (area.height() - height) / 2;
     int x = area.left();
     for (int i = 0; i < shown; ++i) {
@@ -45,7 +45,7 @@ ResponsiveIpList::Layout ResponsiveIpList::layout(const QStringList &addresses, 
     if (shown < addresses.size()) {
         out.hidden = addresses.mid(shown);
         const QString text = QStringLiteral("+%1").arg(out.hidden.size());
-        out.overflow = QRect(x, top, chipWidth(text, overflowFont()), height);
+        out.overflow = QRect(x, top, boldMetrics.horizontalAdvance(text) + padding, height);
     }
     return out;
 }

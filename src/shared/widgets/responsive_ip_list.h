@@ -32,6 +32,4 @@ public:
 
     static QFont chipFont();
     static QFont overflowFont();
-    // Chip width of a text: the text in 12 px type, the padding and the border.
-    static int chipWidth(const QString &text, const QFont &font);
 };

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
@@ -251,7 +252,8 @@ private slots:
             const QRect card = cards->visualRect(cards->model()->index(0, 0));
             QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, card.center());
         }
-        QDialog *dialog = openDialog(QStringLiteral("deleteRecordDialog"));
+        // The dialog deletes itself once closed.
+        QPointer<QDialog> dialog = openDialog(QStringLiteral("deleteRecordDialog"));
         QVERIFY(dialog);
         if (confirm) {
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")),
@@ -259,7 +261,7 @@ private slots:
             QTRY_COMPARE(page->scanRecords().size(), 1);
             QVERIFY(page->scanRecords().first().value(QStringLiteral("id")).toLongLong() != firstId);
             QCOMPARE(section->grid()->model()->rowCount(), 1);
-            QTRY_VERIFY(!dialog->isVisible());
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
         } else {
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("customDialogClose")),
                               Qt::LeftButton);
