@@ -18,11 +18,15 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QColor kGridColor(0x61, 0x61, 0x61);
 const QColor kLabelColor(0x78, 0x90, 0x9C); // blue-grey
 constexpr int kChartHeight = 200;
+constexpr int kMaxValueLines = 6;
 
 QString lastOctet(const QString &address)
 {
@@ -116,7 +120,8 @@ QWidget *RecurrenceBarChart::buildChart()
     axisY->setRange(0, highest * 1.2);
     axisY->setTickType(QValueAxis::TicksDynamic);
     axisY->setTickAnchor(0);
-    axisY->setTickInterval(1);
+    // A line at every whole number while that stays readable, else at every few.
+    axisY->setTickInterval(std::max(1, int(std::ceil(highest * 1.2 / kMaxValueLines))));
     axisY->setLabelFormat(QStringLiteral("%d"));
     axisY->setLabelsFont(labelFont);
     axisY->setLabelsColor(kLabelColor);
