@@ -16,6 +16,7 @@
 #include "modules/history/history_page.h"
 #include "modules/history/recurrence_bar_chart.h"
 #include "modules/history/single_line_history_chart.h"
+#include "shared/widgets/header_card.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/information_card.h"
 #include "shared/widgets/vertical_scroll_area.h"
@@ -87,7 +88,9 @@ void history(Shots &shots)
             // The charts opened, the view scrolled down to them.
             for (InformationCard *card : {page->downloadChart()->card(), page->uploadChart()->card(),
                                           page->deviceCountChart()->card(), page->recurrenceChart()->card()})
-                card->stateHide();
+                QTest::mouseClick(card->header(), Qt::LeftButton);
+            // The charts animate their first data in (150 ms).
+            QTest::qWait(400);
             shots.save(shell, look.name + QStringLiteral("-charts-top"), {look.width, 900});
             for (VerticalScrollArea *area : page->findChildren<VerticalScrollArea *>())
                 if (area->widget() && area->widget()->isAncestorOf(page->scanCharts()))

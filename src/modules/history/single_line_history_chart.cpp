@@ -3,7 +3,7 @@
 #include "core/charts/chart_labels.h"
 #include "core/history/history_records.h"
 #include "shared/styles/orvix_style.h"
-#include "shared/widgets/history_line_chart.h"
+#include "shared/widgets/header_card.h"
 #include "shared/widgets/information_card.h"
 
 #include <QVBoxLayout>
@@ -24,22 +24,24 @@ QString withUnit(const QString &text, const QString &unit)
 
 SingleLineHistoryChart::SingleLineHistoryChart(const QString &title, const QString &valueKey,
                                                const QColor &color, const QString &unit, QWidget *parent)
-    : QWidget(parent), m_title(title), m_valueKey(valueKey), m_color(color), m_unit(unit)
+    : QWidget(parent), m_title(title), m_valueKey(valueKey), m_color(color),
+      m_labels(HistoryLineChart::Labels::standard()), m_area(new QWidget)
 {
-    HistoryLineChart::Labels labels = HistoryLineChart::Labels::standard();
-    labels.valueLabelWidth = kValueLabelWidth;
-    labels.labelFont = OrvixStyle::font(10, QFont::Bold);
-    labels.tooltipFont = OrvixStyle::font(14, QFont::Bold);
-    labels.valueLabel = [unit](double value) {
+    m_labels.valueLabelWidth = kValueLabelWidth;
+    m_labels.labelFont = OrvixStyle::font(10, QFont::Bold);
+    m_labels.tooltipFont = OrvixStyle::font(14, QFont::Bold);
+    m_labels.valueLabel = [unit](double value) {
         return withUnit(ChartLabels::truncatedValue(value, {}), unit);
     };
-    labels.tooltipLine = [title, unit](const HistoryChartTouch &touch, const HistoryChartSeries &) {
+    m_labels.tooltipLine = [title, unit](const HistoryChartTouch &touch, const HistoryChartSeries &) {
         return withUnit(ChartLabels::tooltipLine(title, touch.value, 2, {}), unit);
     };
-    m_chart = new HistoryLineChart(labels);
-    m_chart->setFixedHeight(HistoryLineChart::kHeight);
-    m_chart->setAccessibleName(title);
-    m_card = new InformationCard(title, m_chart, false, this);
+    m_area->setFixedHeight(HistoryLineChart::kHeight);
+    auto *areaLayout = new QVBoxLayout(m_area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    m_card = new InformationCard(title, m_area, false, this);
+    // After the card's own handler: the card is open or closed by now.
+    connect(m_card->header(), &HeaderCard::tapped, this, &SingleLineHistoryChart::showChart);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_card);
@@ -49,15 +51,27 @@ SingleLineHistoryChart::SingleLineHistoryChart(const QString &title, const QStri
 void SingleLineHistoryChart::setRecords(const QList<QVariantMap> &all)
 {
     const QList<QVariantMap> records = all.mid(0, kMaxPoints);
-    const QList<double> values = HistoryRecords::chartValues(records, m_valueKey);
-    HistoryChartScale scale;
+    m_values = HistoryRecords::chartValues(records, m_valueKey);
     const double top =
-        values.isEmpty() ? 0.0 : std::max(0.0, *std::max_element(values.begin(), values.end()));
-    scale.valueMax = top * 1.2;
-    scale.valueStep = top > 0 ? top / 4 : kFallbackStep;
-    scale.lastIndex = double(values.size()) - 1;
-    QStringList labels;
+        m_values.isEmpty() ? 0.0 : std::max(0.0, *std::max_element(m_values.begin(), m_values.end()));
+    m_scale.valueMax = top * 1.2;
+    m_scale.valueStep = top > 0 ? top / 4 : kFallbackStep;
+    m_scale.lastIndex = double(m_values.size()) - 1;
+    m_entryLabels.clear();
     for (const QString &date : HistoryRecords::chartDates(records))
-        labels << ChartLabels::timeLabel(date);
-    m_chart->setData(scale, {{m_title, m_color, values}}, labels);
+        m_entryLabels << ChartLabels::timeLabel(date);
+    if (m_chart)
+        m_chart->setData(m_scale, {{m_title, m_color, m_values}}, m_entryLabels);
+}
+
+void SingleLineHistoryChart::showChart()
+{
+    delete m_chart;
+    m_chart = nullptr;
+    if (m_card->isHide())
+        return;
+    m_chart = new HistoryLineChart(m_labels, m_area);
+    m_chart->setAccessibleName(m_title);
+    m_area->layout()->addWidget(m_chart);
+    m_chart->setData(m_scale, {{m_title, m_color, m_values}}, m_entryLabels);
 }
