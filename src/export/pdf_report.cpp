@@ -29,6 +29,17 @@ QString reportFamily()
     return family;
 }
 
+// The report's text, set glyph by glyph as the font maps the characters: Inter's contextual forms
+// (a raised colon between digits, say) have no character behind them in the PDF, so "09:05" would
+// read as "09 05" to a search or a copy.
+QTextCharFormat reportText()
+{
+    QTextCharFormat format;
+    format.setFontFamilies({reportFamily()});
+    format.setFontStyleStrategy(QFont::PreferNoShaping);
+    return format;
+}
+
 Qt::Alignment columnAlignment(int column)
 {
     if (column == 0)
@@ -54,8 +65,7 @@ void insertTitle(QTextCursor &cursor, const QString &title)
     cell.setBottomBorderBrush(Qt::black);
     cell.setBottomPadding(0.1 * kPixelsPerCm);
     table->cellAt(0, 0).setFormat(cell);
-    QTextCharFormat text;
-    text.setFontFamilies({reportFamily()});
+    QTextCharFormat text = reportText();
     text.setFontPointSize(kTitlePoints);
     text.setFontWeight(QFont::Bold);
     QTextCursor inCell = table->cellAt(0, 0).firstCursorPosition();
@@ -77,8 +87,7 @@ void insertTable(QTextCursor &cursor, const QStringList &headers, const QList<QS
     format.setHeaderRowCount(1);
     QTextTable *table = cursor.insertTable(int(rows.size()) + 1, columns, format);
 
-    QTextCharFormat plain;
-    plain.setFontFamilies({reportFamily()});
+    QTextCharFormat plain = reportText();
     plain.setFontPointSize(kBodyPoints);
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
@@ -129,6 +138,7 @@ QByteArray pdfReport(const QString &title, const QStringList &headers, const QLi
         document.setUndoRedoEnabled(false);
         QFont base(reportFamily());
         base.setPointSize(kBodyPoints);
+        base.setStyleStrategy(QFont::PreferNoShaping);
         document.setDefaultFont(base);
         QTextFrameFormat root = document.rootFrame()->frameFormat();
         root.setMargin(0);

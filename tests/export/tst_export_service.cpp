@@ -131,8 +131,11 @@ private slots:
         for (const QString &page : pages)
             QVERIFY2(page.contains(heading), qPrintable(page.left(200)));
         const QString all = pages.join(QString());
-        for (int i = 0; i < rows.size(); ++i)
-            QVERIFY2(all.contains(QStringLiteral("row%1end").arg(i)), qPrintable(QString::number(i)));
+        // Every cell as written: a time's colon too, which the font would otherwise draw as a glyph
+        // of its own that no text extraction reads back.
+        for (const QStringList &row : rows)
+            for (const QString &cell : row)
+                QVERIFY2(all.contains(cell), qPrintable(cell));
     }
 
     void pdfWithoutRowsHasTitleAndHeading()
