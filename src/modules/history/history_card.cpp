@@ -101,6 +101,16 @@ HistoryCardContent content(const QVariantMap &record)
 
 } // namespace ScanHistoryCard
 
+QString HistoryCard::spokenText(const HistoryCardContent &content)
+{
+    QStringList parts;
+    for (const HistoryInfoRow &row : content.rows)
+        parts << row.label + QLatin1Char(' ') + row.value;
+    if (content.hasAddresses)
+        parts << caption() + QLatin1Char(' ') + content.addresses.join(QStringLiteral(", "));
+    return content.title + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
 int HistoryCard::height(const HistoryCardContent &content, int width)
 {
     int h = 2 * kPadding + lineHeight(titleFont()) + kDividerHeight;

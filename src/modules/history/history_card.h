@@ -48,6 +48,8 @@ public:
     static constexpr int kSpaceBelow = 12;
     static constexpr int kRadius = 12;
 
+    // What a screen reader says for a card: "title: label value, label value, caption addresses".
+    static QString spokenText(const HistoryCardContent &content);
     // The height of a card (its space below included) at a width.
     static int height(const HistoryCardContent &content, int width);
     static void paint(QPainter &painter, const QRect &rect, const HistoryCardContent &content, bool focused,

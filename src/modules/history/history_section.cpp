@@ -1,4 +1,5 @@
 #include "history_section.h"
+#include "history_card_list.h"
 #include "history_icons.h"
 
 #include "core/i18n/i18n.h"
@@ -9,8 +10,6 @@
 #include "shared/widgets/icon_button.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QListView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,7 +35,7 @@ void setTip(IconButton *button, const QString &tip)
 
 HistorySection::HistorySection(const QString &title, const QList<GridColumn> &columns,
                                HistoryCardDelegate::Kind kind, QWidget *parent)
-    : QWidget(parent), m_grid(new GridFactory(columns)), m_cards(new QListView)
+    : QWidget(parent), m_grid(new GridFactory(columns)), m_cards(new HistoryCardList)
 {
     auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
@@ -93,7 +92,7 @@ HistorySection::HistorySection(const QString &title, const QList<GridColumn> &co
     connect(m_pdf, &IconButton::clicked, this, &HistorySection::exportPdfRequested);
     connect(m_toggle, &IconButton::clicked, this, &HistorySection::toggleRequested);
     connect(m_grid, &GridFactory::deleteRequested, this, &HistorySection::deleteRequested);
-    connect(m_cards, &QListView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_cards, &HistoryCardList::cardActivated, this, [this](const QModelIndex &index) {
         emit deleteRequested(index.data(GridTableModel::RowRole).toMap());
     });
     refresh();
@@ -149,15 +148,6 @@ void HistorySection::fitCardsHeight()
 
 bool HistorySection::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_cards && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const QModelIndex current = m_cards->currentIndex();
-        if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
-                                  key == Qt::Key_Delete)) {
-            emit deleteRequested(current.data(GridTableModel::RowRole).toMap());
-            return true;
-        }
-    }
     if (watched == m_cards && event->type() == QEvent::Resize)
         fitCardsHeight();
     return QWidget::eventFilter(watched, event);

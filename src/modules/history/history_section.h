@@ -6,8 +6,8 @@
 #include <QWidget>
 
 class GridFactory;
+class HistoryCardList;
 class IconButton;
-class QListView;
 
 // One history section: a card with the title and the CSV, PDF and show / hide buttons, over the
 // records as a grid (wide) or as cards (narrow). A click, Enter or Delete on a card and Delete on
@@ -30,7 +30,7 @@ public:
     bool isWide() const { return m_wide; }
 
     GridFactory *grid() const { return m_grid; }
-    QListView *cards() const { return m_cards; }
+    HistoryCardList *cards() const { return m_cards; }
     IconButton *csvButton() const { return m_csv; }
     IconButton *pdfButton() const { return m_pdf; }
     IconButton *toggleButton() const { return m_toggle; }
@@ -49,7 +49,7 @@ private:
     void fitCardsHeight();
 
     GridFactory *m_grid;
-    QListView *m_cards;
+    HistoryCardList *m_cards;
     IconButton *m_csv;
     IconButton *m_pdf;
     IconButton *m_toggle;

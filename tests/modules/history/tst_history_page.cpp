@@ -8,6 +8,7 @@
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "memory_secure_storage.h"
+#include "modules/history/history_card_list.h"
 #include "modules/history/history_page.h"
 #include "modules/history/history_section.h"
 #include "modules/history/recurrence_bar_chart.h"
@@ -22,6 +23,7 @@
 #include "shared/widgets/success_dialog.h"
 #include "ui_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDate>
@@ -246,7 +248,7 @@ private slots:
             view->selectRow(0);
             QTest::keyClick(view, Qt::Key_Delete);
         } else {
-            QListView *cards = section->cards();
+            HistoryCardList *cards = section->cards();
             // The cards are laid out a batch at a time.
             QTRY_VERIFY(!cards->visualRect(cards->model()->index(0, 0)).isEmpty());
             const QRect card = cards->visualRect(cards->model()->index(0, 0));
@@ -268,6 +270,67 @@ private slots:
             QVERIFY(!openDialog(QStringLiteral("deleteRecordDialog")));
             QCOMPARE(awaitTask(m_store->scans->getAll()).size(), 2);
         }
+    }
+
+    // A screen reader reaches each painted card as a list item that says what the card shows, and
+    // its press action asks for the record to be deleted, as a click does. Once the record is gone,
+    // so is its item.
+    void cardsForScreenReaders_data()
+    {
+        QTest::addColumn<bool>("speed");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("speed test") << true << QStringLiteral("speedHistoryTitle")
+                                    << QStringLiteral(
+                                           "10/12 09:05: Ping 12, Download 95.50 MB, Upload 10.00 MB");
+        QTest::newRow("scan") << false << QStringLiteral("scanHistoryTitle")
+                              << QStringLiteral(
+                                     "14/12 09:05: Dispositivos 2, IPs Encontrados: 10.0.0.1, 10.0.0.7");
+    }
+
+    void cardsForScreenReaders()
+    {
+        QFETCH(bool, speed);
+        QFETCH(QString, title);
+        QFETCH(QString, spoken);
+        m_store->addSpeed(1);
+        m_store->addScans(1);
+        auto page = open(880);
+        HistorySection *section = speed ? page->speedSection() : page->scanSection();
+        HistoryCardList *cards = section->cards();
+        QTRY_VERIFY(!cards->visualRect(cards->model()->index(0, 0)).isEmpty());
+
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), I18n::t(title));
+        QCOMPARE(list->childCount(), 1);
+        QAccessibleInterface *card = list->child(0);
+        QVERIFY(card);
+        QCOMPARE(list->child(0), card);
+        QCOMPARE(list->indexOfChild(card), 0);
+        QCOMPARE(card->parent(), list);
+        QCOMPARE(card->role(), QAccessible::ListItem);
+        QCOMPARE(card->text(QAccessible::Name), spoken);
+        QVERIFY(!card->state().offscreen);
+        const QRect onScreen(cards->viewport()->mapToGlobal(QPoint(0, 0)), cards->viewport()->size());
+        QVERIFY(onScreen.contains(card->rect().center()));
+        QCOMPARE(list->childAt(card->rect().center().x(), card->rect().center().y()), card);
+
+        QAccessibleActionInterface *actions = card->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(openDialog(QStringLiteral("deleteRecordDialog")));
+        QTest::mouseClick(openDialog(QStringLiteral("deleteRecordDialog"))
+                              ->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(list->childCount(), 0);
+        QVERIFY(!card->isValid());
+        QVERIFY(!list->child(0));
+        QCOMPARE(speed ? awaitTask(m_store->stats->latestStats()).size()
+                       : awaitTask(m_store->scans->getAll()).size(),
+                 0);
     }
 
     // Success: the file is in the downloads folder and the notice's action opens it. A folder that
