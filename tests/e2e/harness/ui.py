@@ -11,6 +11,7 @@ LABEL = "label"
 CHECK_BOX = "check box"
 COMBO_BOX = "combo box"
 LIST_ITEM = "list item"
+IMAGE = "image"
 
 
 class containing:
@@ -210,10 +211,54 @@ class Ui:
 
         node = wait_until(f"an enabled {role} named {name!r} on screen", enabled_control, timeout, interval=0.15,
                           detail=self.describe)
+        return self.activate(node)
+
+    def activate(self, node):
+        """Presses `node` through its accessible action."""
         action = node.queryAction()
         names = [action.getName(i).lower() for i in range(action.nActions)]
         for wanted in ("press", "click", "activate"):
             if wanted in names:
                 action.doAction(names.index(wanted))
                 return node
-        raise AssertionError(f"the {role} {name!r} offers no press action (it offers {names})")
+        raise AssertionError(f"the {node.getRoleName()} {node.name!r} offers no press action (it offers {names})")
+
+    # --- inside one control ----------------------------------------------------------------------
+    def find_within(self, node, role=None, name=None):
+        """The first showing node of that role and name below `node`, or None."""
+        queue = [node]
+        while queue:
+            current = queue.pop(0)
+            try:
+                children = [current.getChildAtIndex(i) for i in range(current.childCount)]
+            except Exception:
+                continue
+            for child in children:
+                try:
+                    if child is None or not child.getState().contains(self._pyatspi.STATE_SHOWING):
+                        continue
+                    if _matches(role, child.getRoleName()) and _matches(name, child.name, child):
+                        return child
+                except Exception:
+                    continue
+                queue.append(child)
+        return None
+
+    def children_of(self, node, role):
+        """The direct children of `node` that have that role (the rows of a list, say)."""
+        found = []
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            try:
+                if child is not None and child.getRoleName() == role:
+                    found.append(child)
+            except Exception:
+                continue
+        return found
+
+    def action_names(self, node):
+        try:
+            action = node.queryAction()
+        except Exception:
+            return []
+        return [action.getName(i) for i in range(action.nActions)]
