@@ -15,6 +15,7 @@
 #include "core/settings/preferences_service.h"
 #include "export/export_service.h"
 #include "memory_secure_storage.h"
+#include "modules/history/history_card_list.h"
 #include "modules/history/history_page.h"
 #include "modules/history/history_section.h"
 #include "private_home.h"

@@ -149,9 +149,8 @@ class Ui:
         left, top, right, bottom = self._extents(node)
         return (left + right) // 2, (top + bottom) // 2
 
-    def texts_within(self, node):
-        """The names of everything showing inside `node`, in tree order."""
-        found = []
+    def showing_within(self, node):
+        """Every showing node inside `node`, in tree order."""
         queue = [node]
         while queue:
             current = queue.pop(0)
@@ -163,11 +162,20 @@ class Ui:
                 try:
                     if child is None or not child.getState().contains(self._pyatspi.STATE_SHOWING):
                         continue
-                    if child.name:
-                        found.append(child.name)
                 except Exception:
                     continue
+                yield child
                 queue.append(child)
+
+    def texts_within(self, node):
+        """The names of everything showing inside `node`, in tree order."""
+        found = []
+        for child in self.showing_within(node):
+            try:
+                if child.name:
+                    found.append(child.name)
+            except Exception:
+                continue
         return found
 
     # --- waiting ---------------------------------------------------------------------------------
@@ -226,22 +234,12 @@ class Ui:
     # --- inside one control ----------------------------------------------------------------------
     def find_within(self, node, role=None, name=None):
         """The first showing node of that role and name below `node`, or None."""
-        queue = [node]
-        while queue:
-            current = queue.pop(0)
+        for child in self.showing_within(node):
             try:
-                children = [current.getChildAtIndex(i) for i in range(current.childCount)]
+                if _matches(role, child.getRoleName()) and _matches(name, child.name, child):
+                    return child
             except Exception:
                 continue
-            for child in children:
-                try:
-                    if child is None or not child.getState().contains(self._pyatspi.STATE_SHOWING):
-                        continue
-                    if _matches(role, child.getRoleName()) and _matches(name, child.name, child):
-                        return child
-                except Exception:
-                    continue
-                queue.append(child)
         return None
 
     def children_of(self, node, role):
@@ -255,10 +253,3 @@ class Ui:
             except Exception:
                 continue
         return found
-
-    def action_names(self, node):
-        try:
-            action = node.queryAction()
-        except Exception:
-            return []
-        return [action.getName(i) for i in range(action.nActions)]
