@@ -4,7 +4,7 @@ home view shows no dashboard panels."""
 
 import time
 
-from common_steps import start_on_dashboard
+from common_steps import expect_named_controls, start_on_dashboard
 from harness.processes import wait_until
 from harness.session import ScenarioSkipped
 from harness.ui import IMAGE, LABEL, PUSH_BUTTON
@@ -104,6 +104,8 @@ def scan(s):
             named = NAME_LINE + GATEWAY_NAME in texts
             if named != (ip == s.facts["GATEWAY_IP"]):
                 raise AssertionError(f"the card of {ip} {'is' if named else 'is not'} named {GATEWAY_NAME}: {texts}")
+
+        expect_named_controls(s)
 
     with s.step("the scan stored"):
         stored = {(ip, mac.upper(), name) for ip, mac, name in

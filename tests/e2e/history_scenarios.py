@@ -7,7 +7,7 @@ import os
 import shutil
 import subprocess
 
-from common_steps import open_view, start_on_dashboard
+from common_steps import expect_named_controls, open_view, start_on_dashboard
 from dashboard_scenarios import require_dashboard, run_speed_test, scan_network
 from harness.processes import wait_until
 from harness.ui import LABEL, LIST_ITEM, PUSH_BUTTON
@@ -109,6 +109,7 @@ def history(s):
         expect_table_rows(s, "speedHistoryTitle", speed)
         # The grid shows the number of addresses beside the list.
         expect_table_rows(s, "scanHistoryTitle", [(scans[0][0], str(len(hosts)), scans[0][1])])
+        expect_named_controls(s)
 
     with s.step("both histories exported as CSV"):
         for title, headers, rows in (("speedHistoryTitle", SPEED_HEADERS, speed),
@@ -143,6 +144,7 @@ def history(s):
         said = f"{day}: Ping {ping}, Download {download}, Upload {upload}"
         if items[0].name != said:
             raise AssertionError(f"the speed card reads {items[0].name!r}, expected {said!r}")
+        expect_named_controls(s)
 
     with s.step("the card asks before it deletes"):
         s.ui.activate(items[0])

@@ -12,6 +12,9 @@ CHECK_BOX = "check box"
 COMBO_BOX = "combo box"
 LIST_ITEM = "list item"
 IMAGE = "image"
+# What a person operates: each needs a name of its own.
+CONTROLS = {PUSH_BUTTON, "toggle button", CHECK_BOX, "radio button", COMBO_BOX, LIST_ITEM, "menu item", "page tab",
+            "slider", "spin button", "entry", "text", "link"}
 
 
 class containing:
@@ -140,6 +143,18 @@ class Ui:
                 pass
             lines.append(f"{role} {name!r}" + (f" [{description}]" if description else ""))
         return "on screen: " + "; ".join(lines)
+
+    def unnamed_controls(self):
+        """The controls on screen that a screen reader could only call by their kind."""
+        unnamed = []
+        for node, role, name in self.nodes():
+            if role in CONTROLS and not name:
+                try:
+                    around = node.parent.name
+                except Exception:
+                    around = ""
+                unnamed.append(f"{role} in {around!r}")
+        return unnamed
 
     def is_checked(self, node):
         return node.getState().contains(self._pyatspi.STATE_CHECKED)
