@@ -145,6 +145,7 @@ private slots:
 
         QAccessibleInterface *gauge = QAccessible::queryAccessibleInterface(speed->gauge());
         QVERIFY(gauge && gauge->valueInterface());
+        QCOMPARE(gauge->role(), QAccessible::ProgressBar);
         QCOMPARE(gauge->valueInterface()->currentValue().toDouble(), 210.5);
         QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("210.50 Mbps"));
         QVERIFY(!gauge->text(QAccessible::Name).isEmpty());
