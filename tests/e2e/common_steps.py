@@ -48,3 +48,10 @@ def expect_fact(s, label_key, value):
     wait_until(f"the cell {s.t(label_key)!r} to show {value!r}",
                lambda: value in s.ui.texts_within(s.ui.find(None, s.t(label_key))), 15,
                detail=lambda: f"the cell shows {s.ui.texts_within(cell)}")
+
+
+def expect_named_controls(s):
+    """Every control on screen has a name: its text, or for an icon its tooltip."""
+    unnamed = s.ui.unnamed_controls()
+    if unnamed:
+        raise AssertionError(f"controls without a name: {unnamed}\n  {s.ui.describe()}")

@@ -4,10 +4,10 @@ home view shows no dashboard panels."""
 
 import time
 
-from common_steps import start_on_dashboard
+from common_steps import expect_named_controls, start_on_dashboard
 from harness.processes import wait_until
 from harness.session import ScenarioSkipped
-from harness.ui import LABEL, PUSH_BUTTON
+from harness.ui import IMAGE, LABEL, PUSH_BUTTON
 
 # The device cards' lines are fixed texts, not translations.
 NAME_LINE = "Nome: "
@@ -39,10 +39,17 @@ def require_dashboard(s):
         raise
 
 
-def device_card_texts(s, ip):
-    """Everything the device card of `ip` says (its lines), found even when scrolled out of view."""
+def device_card(s, ip):
+    """The device card of `ip` (its icon and the box of its lines), found even when scrolled out of view."""
     line = s.ui.wait_for(LABEL, IP_LINE + ip, clipped=False)
-    return s.ui.texts_within(line.parent)
+    return line.parent.parent
+
+
+def icon_key(s, ip):
+    """Which picture the card of `ip` shows: the router, this PC, or another computer."""
+    if ip == s.facts["GATEWAY_IP"]:
+        return "deviceIconRouter"
+    return "deviceIconThisComputer" if ip == s.facts["PC_IP"] else "deviceIconOtherComputer"
 
 
 def gauge(s):
@@ -57,24 +64,48 @@ def gauge(s):
     return None
 
 
+def lan_hosts(s):
+    """Every host a scan finds, the PC included, in address order."""
+    hosts = s.answering_hosts() + [(s.facts["PC_IP"], s.facts["PC_MAC"])]
+    hosts.sort(key=lambda host: int(host[0].rsplit(".", 1)[1]))
+    return hosts
+
+
+def scan_network(s):
+    """Presses the start-scan button and waits for the notice that counts what the scan found."""
+    hosts = lan_hosts(s)
+    s.ui.press(s.t("startScanner"))
+    s.ui.wait_for_text(s.t("scanCompleted", count=len(hosts)), timeout=SCAN_WITHIN)
+    return hosts
+
+
+def run_speed_test(s):
+    """Presses the start-test button and waits for the completion notice."""
+    s.ui.press(s.t("startTest"))
+    s.ui.wait_for_text(s.t("speedTestCompleted"), timeout=SPEED_TEST_WITHIN)
+
+
 def scan(s):
     start_on_dashboard(s)
     require_dashboard(s)
 
-    hosts = s.answering_hosts() + [(s.facts["PC_IP"], s.facts["PC_MAC"])]
-    hosts.sort(key=lambda host: int(host[0].rsplit(".", 1)[1]))
     with s.step("the scan's notice"):
-        s.ui.press(s.t("startScanner"))
-        s.ui.wait_for_text(s.t("scanCompleted", count=len(hosts)), timeout=SCAN_WITHIN)
+        hosts = scan_network(s)
 
     with s.step("every answering host listed"):
         for ip, mac in hosts:
-            texts = device_card_texts(s, ip)
+            card = device_card(s, ip)
+            texts = s.ui.texts_within(card)
+            icon, picture = s.ui.find_within(card, IMAGE), s.t(icon_key(s, ip))
+            if icon is None or icon.name != picture:
+                raise AssertionError(f"the card of {ip} shows the icon {icon and icon.name!r}, expected {picture!r}")
             if not any(text.upper() == (MAC_LINE + mac).upper() for text in texts):
                 raise AssertionError(f"the card of {ip} does not show the MAC {mac}: {texts}")
             named = NAME_LINE + GATEWAY_NAME in texts
             if named != (ip == s.facts["GATEWAY_IP"]):
                 raise AssertionError(f"the card of {ip} {'is' if named else 'is not'} named {GATEWAY_NAME}: {texts}")
+
+        expect_named_controls(s)
 
     with s.step("the scan stored"):
         stored = {(ip, mac.upper(), name) for ip, mac, name in

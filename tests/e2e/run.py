@@ -21,7 +21,7 @@ sys.path.insert(0, HERE)
 
 SKIP = 77
 SCENARIO_TIMEOUT = 240
-TOOLS = ("Xvfb", "dbus-daemon", "dbus-send", "gnome-keyring-daemon", "nginx", "openssl", "ip", "tc")
+TOOLS = ("Xvfb", "dbus-daemon", "dbus-send", "gnome-keyring-daemon", "nginx", "openssl", "ip", "tc", "pdftotext")
 MODULES = ("pyatspi", "dbusmock", "dbus", "Xlib")
 
 

@@ -7,6 +7,7 @@ import hashlib
 
 from common_steps import SLIDE_TITLES, expect_dashboard, expect_fact, open_view, start_on_dashboard
 from dashboard_scenarios import offline, scan, speed_test
+from history_scenarios import history
 from harness.ui import CHECK_BOX, COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, containing, labelled
 
 # The start-up screens have fixed texts of their own: no translation is loaded yet when they show.
@@ -164,4 +165,5 @@ ALL = {
     "scan": scan,
     "speed_test": speed_test,
     "offline": offline,
+    "history": history,
 }

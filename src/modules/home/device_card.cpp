@@ -1,5 +1,6 @@
 #include "device_card.h"
 
+#include "core/i18n/i18n.h"
 #include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/surface_colors.h"
@@ -27,6 +28,20 @@ AppIcon iconOf(DeviceListRules::DeviceKind kind)
     return AppIcon::DesktopWindows;
 }
 
+// What the icon stands for, for screen readers.
+QString iconName(DeviceListRules::DeviceKind kind)
+{
+    switch (kind) {
+    case DeviceListRules::DeviceKind::ThisComputer:
+        return I18n::t(QStringLiteral("deviceIconThisComputer"));
+    case DeviceListRules::DeviceKind::Router:
+        return I18n::t(QStringLiteral("deviceIconRouter"));
+    case DeviceListRules::DeviceKind::OtherComputer:
+        break;
+    }
+    return I18n::t(QStringLiteral("deviceIconOtherComputer"));
+}
+
 } // namespace
 
 DeviceCard::DeviceCard(const DeviceModel &device, const std::optional<QString> &localIp,
@@ -47,6 +62,8 @@ QWidget *DeviceCard::getIcon(const QColor &color)
 {
     // A picture, not a glyph of the icon font: screen readers must not read a private character.
     auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("deviceIcon"));
+    icon->setAccessibleName(iconName(m_kind));
     icon->setPixmap(AppIcons::pixmap(iconOf(m_kind), color, kIconSize, devicePixelRatioF()));
     icon->setFixedSize(kIconSize, kIconSize);
     return icon;

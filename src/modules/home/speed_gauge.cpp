@@ -38,11 +38,13 @@ QPointF pointAt(const QPointF &centre, double radius, double degrees)
     return {centre.x() + radius * std::cos(radians), centre.y() - radius * std::sin(radians)};
 }
 
-// The gauge as screen readers see it: a named indicator whose value is the rate.
+// The gauge as screen readers see it: a named meter whose value is the rate. It is a progress bar
+// to them, the read-only value-in-a-range they know how to speak (an indicator reaches the desktop's
+// accessibility bus as a control of unknown kind, whose value is not read).
 class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
-    explicit GaugeAccessible(SpeedGauge *gauge) : QAccessibleWidget(gauge, QAccessible::Indicator) {}
+    explicit GaugeAccessible(SpeedGauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {

@@ -11,6 +11,10 @@ LABEL = "label"
 CHECK_BOX = "check box"
 COMBO_BOX = "combo box"
 LIST_ITEM = "list item"
+IMAGE = "image"
+# What a person operates: each needs a name of its own.
+CONTROLS = {PUSH_BUTTON, "toggle button", CHECK_BOX, "radio button", COMBO_BOX, LIST_ITEM, "menu item", "page tab",
+            "slider", "spin button", "entry", "text", "link"}
 
 
 class containing:
@@ -140,6 +144,18 @@ class Ui:
             lines.append(f"{role} {name!r}" + (f" [{description}]" if description else ""))
         return "on screen: " + "; ".join(lines)
 
+    def unnamed_controls(self):
+        """The controls on screen that a screen reader could only call by their kind."""
+        unnamed = []
+        for node, role, name in self.nodes():
+            if role in CONTROLS and not name:
+                try:
+                    around = node.parent.name
+                except Exception:
+                    around = ""
+                unnamed.append(f"{role} in {around!r}")
+        return unnamed
+
     def is_checked(self, node):
         return node.getState().contains(self._pyatspi.STATE_CHECKED)
 
@@ -148,9 +164,8 @@ class Ui:
         left, top, right, bottom = self._extents(node)
         return (left + right) // 2, (top + bottom) // 2
 
-    def texts_within(self, node):
-        """The names of everything showing inside `node`, in tree order."""
-        found = []
+    def showing_within(self, node):
+        """Every showing node inside `node`, in tree order."""
         queue = [node]
         while queue:
             current = queue.pop(0)
@@ -162,11 +177,20 @@ class Ui:
                 try:
                     if child is None or not child.getState().contains(self._pyatspi.STATE_SHOWING):
                         continue
-                    if child.name:
-                        found.append(child.name)
                 except Exception:
                     continue
+                yield child
                 queue.append(child)
+
+    def texts_within(self, node):
+        """The names of everything showing inside `node`, in tree order."""
+        found = []
+        for child in self.showing_within(node):
+            try:
+                if child.name:
+                    found.append(child.name)
+            except Exception:
+                continue
         return found
 
     # --- waiting ---------------------------------------------------------------------------------
@@ -210,10 +234,37 @@ class Ui:
 
         node = wait_until(f"an enabled {role} named {name!r} on screen", enabled_control, timeout, interval=0.15,
                           detail=self.describe)
+        return self.activate(node)
+
+    def activate(self, node):
+        """Presses `node` through its accessible action."""
         action = node.queryAction()
         names = [action.getName(i).lower() for i in range(action.nActions)]
         for wanted in ("press", "click", "activate"):
             if wanted in names:
                 action.doAction(names.index(wanted))
                 return node
-        raise AssertionError(f"the {role} {name!r} offers no press action (it offers {names})")
+        raise AssertionError(f"the {node.getRoleName()} {node.name!r} offers no press action (it offers {names})")
+
+    # --- inside one control ----------------------------------------------------------------------
+    def find_within(self, node, role=None, name=None):
+        """The first showing node of that role and name below `node`, or None."""
+        for child in self.showing_within(node):
+            try:
+                if _matches(role, child.getRoleName()) and _matches(name, child.name, child):
+                    return child
+            except Exception:
+                continue
+        return None
+
+    def children_of(self, node, role):
+        """The direct children of `node` that have that role (the rows of a list, say)."""
+        found = []
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            try:
+                if child is not None and child.getRoleName() == role:
+                    found.append(child)
+            except Exception:
+                continue
+        return found

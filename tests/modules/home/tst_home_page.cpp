@@ -145,6 +145,7 @@ private slots:
 
         QAccessibleInterface *gauge = QAccessible::queryAccessibleInterface(speed->gauge());
         QVERIFY(gauge && gauge->valueInterface());
+        QCOMPARE(gauge->role(), QAccessible::ProgressBar);
         QCOMPARE(gauge->valueInterface()->currentValue().toDouble(), 210.5);
         QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("210.50 Mbps"));
         QVERIFY(!gauge->text(QAccessible::Name).isEmpty());
@@ -277,6 +278,17 @@ private slots:
         QCOMPARE(cards[1]->kind(), Kind::ThisComputer);
         QCOMPARE(cards[2]->kind(), Kind::OtherComputer);
         QCOMPARE(cards[2]->lines(), QStringList{QStringLiteral("IP: 198.18.0.20")});
+        // Each icon is a picture that says which kind of device the card shows.
+        const QStringList iconNames{QStringLiteral("deviceIconRouter"),
+                                    QStringLiteral("deviceIconThisComputer"),
+                                    QStringLiteral("deviceIconOtherComputer")};
+        for (int i = 0; i < cards.size(); ++i) {
+            QAccessibleInterface *icon = QAccessible::queryAccessibleInterface(
+                cards[i]->findChild<QLabel *>(QStringLiteral("deviceIcon")));
+            QVERIFY(icon);
+            QCOMPARE(icon->role(), QAccessible::Graphic);
+            QCOMPARE(icon->text(QAccessible::Name), I18n::t(iconNames[i]));
+        }
         QVERIFY(list->refreshButton()->isVisible());
         QVERIFY(!list->refreshButton()->accessibleName().isEmpty());
 

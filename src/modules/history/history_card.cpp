@@ -1,0 +1,231 @@
+#include "history_card.h"
+#include "history_icons.h"
+
+#include "core/history/grid_table_model.h"
+#include "core/history/history_records.h"
+#include "core/history/ip_chip_fit.h"
+#include "core/i18n/i18n.h"
+#include "shared/styles/orvix_style.h"
+#include "shared/styles/semantic_colors.h"
+#include "shared/styles/surface_colors.h"
+#include "shared/styles/theme.h"
+#include "shared/widgets/orvix_decoration.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr int kIcon = 16;
+constexpr int kIconGap = 8;
+constexpr int kDividerHeight = 24;
+constexpr int kRowGap = 8;
+constexpr int kCaptionGap = 8;
+constexpr int kChipPadX = 8;
+constexpr int kChipPadY = 4;
+
+QFont titleFont()
+{
+    QFont font = OrvixStyle::text();
+    font.setBold(true);
+    return font;
+}
+
+QFont valueFont()
+{
+    QFont font = OrvixStyle::text();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+int lineHeight(const QFont &font)
+{
+    return std::max(kIcon, QFontMetrics(font).height());
+}
+
+int chipHeight()
+{
+    return QFontMetrics(OrvixStyle::subtitle1()).height() + 2 * kChipPadY;
+}
+
+QList<int> chipWidths(const QStringList &addresses)
+{
+    const QFontMetrics metrics(OrvixStyle::subtitle1());
+    QList<int> widths;
+    widths.reserve(addresses.size());
+    for (const QString &address : addresses)
+        widths << metrics.horizontalAdvance(address) + 2 * kChipPadX + 2;
+    return widths;
+}
+
+QString caption()
+{
+    return QStringLiteral("IPs Encontrados:");
+}
+
+} // namespace
+
+namespace SpeedHistoryCard {
+
+HistoryCardContent content(const QVariantMap &record)
+{
+    HistoryCardContent card;
+    card.title = HistoryRecords::dateText(record.value(QStringLiteral("date")));
+    card.rows = {
+        {QStringLiteral("Ping"), HistoryRecords::pingText(record.value(QStringLiteral("ping"))),
+         AppIcon::NetworkCheck, std::nullopt},
+        {QStringLiteral("Download"), HistoryRecords::speedText(record.value(QStringLiteral("speedDownload"))),
+         AppIcon::FileDownload, QColor(SemanticColors::download)},
+        {QStringLiteral("Upload"), HistoryRecords::speedText(record.value(QStringLiteral("speedUpload"))),
+         AppIcon::FileUpload, QColor(SemanticColors::upload)},
+    };
+    return card;
+}
+
+} // namespace SpeedHistoryCard
+
+namespace ScanHistoryCard {
+
+HistoryCardContent content(const QVariantMap &record)
+{
+    HistoryCardContent card;
+    const QVariant ips = record.value(QStringLiteral("ips"));
+    card.title = HistoryRecords::dateText(record.value(QStringLiteral("date")));
+    card.rows = {{QStringLiteral("Dispositivos"), QString::number(HistoryRecords::addressCount(ips)),
+                  AppIcon::Devices, std::nullopt}};
+    card.hasAddresses = true;
+    card.addresses = HistoryRecords::addresses(ips);
+    return card;
+}
+
+} // namespace ScanHistoryCard
+
+QString HistoryCard::spokenText(const HistoryCardContent &content)
+{
+    QStringList parts;
+    for (const HistoryInfoRow &row : content.rows)
+        parts << row.label + QLatin1Char(' ') + row.value;
+    if (content.hasAddresses)
+        parts << caption() + QLatin1Char(' ') + content.addresses.join(QStringLiteral(", "));
+    return content.title + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
+int HistoryCard::height(const HistoryCardContent &content, int width)
+{
+    int h = 2 * kPadding + lineHeight(titleFont()) + kDividerHeight;
+    h += int(content.rows.size()) * (lineHeight(OrvixStyle::text()) + kRowGap);
+    if (content.hasAddresses) {
+        h += kCaptionGap + QFontMetrics(OrvixStyle::subtitle1()).height() + kCaptionGap;
+        const ChipWrap wrap = wrapChips(chipWidths(content.addresses), width - 2 * kPadding, kChipGap);
+        h += wrap.lines * chipHeight() + std::max(0, wrap.lines - 1) * kChipGap;
+    }
+    return h + kSpaceBelow;
+}
+
+void HistoryCard::paint(QPainter &painter, const QRect &rect, const HistoryCardContent &content, bool focused,
+                        bool hovered)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect card = rect.adjusted(0, 0, 0, -kSpaceBelow);
+    const ColorScheme &scheme = Theme::current();
+    QColor fill = SurfaceColors::card();
+    if (hovered)
+        fill = Theme::isDark() ? fill.lighter(112) : fill.darker(103);
+    BoxDecoration{fill, focused ? scheme.primary : SurfaceColors::border(), focused ? 2.0 : 1.0,
+                  qreal(kRadius)}
+        .paint(painter, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5));
+
+    const QRect inner = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    int y = inner.top();
+    // Title.
+    const int titleHeight = lineHeight(titleFont());
+    painter.setFont(AppIcons::font(kIcon));
+    painter.setPen(scheme.primary);
+    painter.drawText(QRect(inner.left(), y, kIcon, titleHeight), Qt::AlignCenter,
+                     QString(AppIcons::glyph(HistoryIcons::date)));
+    painter.setFont(titleFont());
+    painter.setPen(SurfaceColors::text());
+    const QRect titleRect(inner.left() + kIcon + kIconGap, y, inner.width() - kIcon - kIconGap, titleHeight);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(titleFont()).elidedText(content.title, Qt::ElideRight, titleRect.width()));
+    y += titleHeight;
+    // Divider in the middle of its 24 px.
+    painter.setPen(QPen(SurfaceColors::border(), 1));
+    painter.drawLine(QPointF(inner.left(), y + kDividerHeight / 2 + 0.5),
+                     QPointF(inner.right(), y + kDividerHeight / 2 + 0.5));
+    y += kDividerHeight;
+    // Rows.
+    const int rowHeight = lineHeight(OrvixStyle::text());
+    const QColor grey = SurfaceColors::secondaryText();
+    for (const HistoryInfoRow &row : content.rows) {
+        painter.setFont(AppIcons::font(kIcon));
+        painter.setPen(grey);
+        painter.drawText(QRect(inner.left(), y, kIcon, rowHeight), Qt::AlignCenter,
+                         QString(AppIcons::glyph(row.icon)));
+        painter.setFont(OrvixStyle::text());
+        painter.drawText(QRect(inner.left() + kIcon + kIconGap, y, inner.width() / 2, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, row.label);
+        painter.setFont(valueFont());
+        painter.setPen(row.valueColor.value_or(SurfaceColors::text()));
+        painter.drawText(QRect(inner.left(), y, inner.width(), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                         row.value);
+        y += rowHeight + kRowGap;
+    }
+    if (content.hasAddresses) {
+        y += kCaptionGap;
+        painter.setFont(OrvixStyle::subtitle1());
+        painter.setPen(grey);
+        const int captionHeight = QFontMetrics(OrvixStyle::subtitle1()).height();
+        painter.drawText(QRect(inner.left(), y, inner.width(), captionHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, caption());
+        y += captionHeight + kCaptionGap;
+        const QList<int> widths = chipWidths(content.addresses);
+        const ChipWrap wrap = wrapChips(widths, inner.width(), kChipGap);
+        QColor chipFill = SurfaceColors::border();
+        chipFill.setAlphaF(0.1f);
+        QColor chipBorder = SurfaceColors::border();
+        chipBorder.setAlphaF(0.5f);
+        const BoxDecoration chip{chipFill, chipBorder, 1, 4};
+        const int h = chipHeight();
+        painter.setPen(SurfaceColors::text());
+        for (int i = 0; i < content.addresses.size(); ++i) {
+            const QRect chipRect(inner.left() + wrap.x[i], y + wrap.line[i] * (h + kChipGap),
+                                 std::min(widths[i], inner.width()), h);
+            chip.paint(painter, QRectF(chipRect).adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.setPen(SurfaceColors::text());
+            painter.drawText(chipRect, Qt::AlignCenter, content.addresses[i]);
+        }
+    }
+    painter.restore();
+}
+
+HistoryCardDelegate::HistoryCardDelegate(Kind kind, QObject *parent)
+    : QStyledItemDelegate(parent), m_kind(kind)
+{
+}
+
+HistoryCardContent HistoryCardDelegate::contentOf(const QModelIndex &index) const
+{
+    const QVariantMap record = index.data(GridTableModel::RowRole).toMap();
+    return m_kind == Kind::Speed ? SpeedHistoryCard::content(record) : ScanHistoryCard::content(record);
+}
+
+void HistoryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    const bool focused =
+        option.state.testFlag(QStyle::State_HasFocus) && option.widget && option.widget->hasFocus();
+    HistoryCard::paint(*painter, option.rect, contentOf(index), focused,
+                       option.state.testFlag(QStyle::State_MouseOver));
+}
+
+QSize HistoryCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    int width = option.rect.width();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        width = view->viewport()->width();
+    width = std::max(width, 200);
+    return {width, HistoryCard::height(contentOf(index), width)};
+}

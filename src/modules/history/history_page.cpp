@@ -1,0 +1,378 @@
+#include "history_page.h"
+
+#include "core/history/history_records.h"
+#include "core/i18n/i18n.h"
+#include "core/platform/launcher.h"
+#include "core/settings/app_settings_controller.h"
+#include "core/utils/failure_text.h"
+#include "export/export_service.h"
+#include "history_section.h"
+#include "history_tips_panel.h"
+#include "recurrence_bar_chart.h"
+#include "shared/styles/orvix_style.h"
+#include "shared/styles/semantic_colors.h"
+#include "shared/styles/surface_colors.h"
+#include "shared/widgets/dialogs.h"
+#include "shared/widgets/grid_factory.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/ip_list_delegate.h"
+#include "shared/widgets/lottie_widget.h"
+#include "shared/widgets/vertical_scroll_area.h"
+#include "single_line_history_chart.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGap = 20;
+
+QString field(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QList<GridColumn> speedColumns()
+{
+    auto cell = [](auto text, const char *key) {
+        return [text, key = field(key)](const QVariantMap &row) -> QVariant { return text(row.value(key)); };
+    };
+    return {
+        {field("date"), I18n::t(field("date")), GridColumn::Type::Text, 150, std::nullopt,
+         cell(&HistoryRecords::dateText, "date")},
+        {field("ping"), I18n::t(field("ping")), GridColumn::Type::Text, 100, std::nullopt,
+         cell(&HistoryRecords::pingText, "ping")},
+        {field("download"), I18n::t(field("download")), GridColumn::Type::Text, std::nullopt, std::nullopt,
+         cell(&HistoryRecords::speedText, "speedDownload")},
+        {field("upload"), I18n::t(field("upload")), GridColumn::Type::Text, std::nullopt, std::nullopt,
+         cell(&HistoryRecords::speedText, "speedUpload")},
+    };
+}
+
+QList<GridColumn> scanColumns()
+{
+    return {
+        {field("date"), I18n::t(field("dateAndTime")), GridColumn::Type::Text, 200, std::nullopt,
+         [](const QVariantMap &row) -> QVariant {
+             return HistoryRecords::dateText(row.value(field("date")));
+         }},
+        {field("count"), I18n::t(field("quantity")), GridColumn::Type::Number, 100, std::nullopt,
+         [](const QVariantMap &row) -> QVariant {
+             return HistoryRecords::addressCount(row.value(field("ips")));
+         }},
+        {field("ips"), I18n::t(field("ipList")), GridColumn::Type::Text, 460, 460,
+         [](const QVariantMap &row) -> QVariant { return row.value(field("ips")).toString(); }},
+    };
+}
+
+QWidget *chartRow(QBoxLayout *&layout, QWidget *first, QWidget *second)
+{
+    auto *row = new QWidget;
+    layout = new QBoxLayout(QBoxLayout::LeftToRight, row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kGap);
+    layout->addWidget(first, 1, Qt::AlignTop);
+    layout->addWidget(second, 1, Qt::AlignTop);
+    return row;
+}
+
+QWidget *emptyState()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("emptyHistory"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto *animation = new LottieWidget(QStringLiteral(":/assets/animation/empty.json"), page);
+    animation->setFixedSize(240, 240);
+    layout->addWidget(animation, 0, Qt::AlignHCenter);
+    auto *heading = new QLabel(I18n::t(QStringLiteral("emptyHistory")), page);
+    heading->setObjectName(QStringLiteral("emptyHistoryText"));
+    heading->setWordWrap(true);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setContentsMargins(10, 10, 10, 10);
+    OrvixStyle::apply(heading, OrvixStyle::h3(), SurfaceColors::text());
+    layout->addWidget(heading);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launcher &launcher, QWidget *parent)
+    : QWidget(parent), m_settings(std::move(settings)), m_launcher(launcher),
+      m_tipsButton(new IconButton(AppIcon::HelpOutline, 24, 40)), m_stack(new QStackedLayout(this)),
+      m_empty(emptyState()), m_content(new QWidget(this)),
+      m_speedSection(new HistorySection(I18n::t(QStringLiteral("speedHistoryTitle")), speedColumns(),
+                                        HistoryCardDelegate::Kind::Speed)),
+      m_scanSection(new HistorySection(I18n::t(QStringLiteral("scanHistoryTitle")), scanColumns(),
+                                       HistoryCardDelegate::Kind::Scan)),
+      m_downloadChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("downloadHistory")),
+                                                 QStringLiteral("speedDownload"),
+                                                 QColor(SemanticColors::download), QStringLiteral("Mbps"))),
+      m_uploadChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("uploadHistory")),
+                                               QStringLiteral("speedUpload"), QColor(SemanticColors::upload),
+                                               QStringLiteral("Mbps"))),
+      m_countChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("deviceCount")), QStringLiteral("count"),
+                                              QColor(SemanticColors::devices), QString())),
+      m_recurrenceChart(new RecurrenceBarChart), m_tipsPanel(new HistoryTipsPanel)
+{
+    setObjectName(QStringLiteral("historyPage"));
+    m_tipsButton->setObjectName(QStringLiteral("tipsButton"));
+    m_tipsButton->setToolTip(I18n::t(QStringLiteral("tips")));
+    m_tipsButton->setAccessibleName(m_tipsButton->toolTip());
+    connect(m_tipsButton, &IconButton::clicked, this, &HistoryPage::pressTips);
+
+    m_scanSection->grid()->setDelegateForField(QStringLiteral("ips"), new IpListDelegate);
+    m_speedCharts = chartRow(m_speedChartsLayout, m_downloadChart, m_uploadChart);
+    m_scanCharts = chartRow(m_scanChartsLayout, m_countChart, m_recurrenceChart);
+
+    auto *main = new QWidget;
+    auto *column = new QVBoxLayout(main);
+    column->setContentsMargins(16, 0, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(m_speedSection);
+    column->addSpacing(kGap);
+    column->addWidget(m_speedCharts);
+    column->addWidget(m_scanSection);
+    column->addSpacing(kGap);
+    column->addWidget(m_scanCharts);
+    column->addStretch(1);
+    // The gap below each chart row goes with it.
+    m_speedChartsLayout->setContentsMargins(0, 0, 0, kGap);
+    m_scanChartsLayout->setContentsMargins(0, 0, 0, kGap);
+
+    auto *row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new VerticalScrollArea(main), 1);
+    row->addWidget(m_tipsPanel);
+    m_tipsPanel->hide();
+
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_content);
+
+    auto wire = [this](HistorySection *section, Kind kind) {
+        connect(section, &HistorySection::exportCsvRequested, this,
+                [this, kind] { exportHistory(kind, Format::Csv); });
+        connect(section, &HistorySection::exportPdfRequested, this,
+                [this, kind] { exportHistory(kind, Format::Pdf); });
+        connect(section, &HistorySection::toggleRequested, this,
+                [section] { section->setExpanded(!section->isExpanded()); });
+        connect(section, &HistorySection::deleteRequested, this,
+                [this, kind](const QVariantMap &record) { askToDelete(record, kind); });
+    };
+    wire(m_speedSection, Kind::Speed);
+    wire(m_scanSection, Kind::Scan);
+    showHistory();
+    relayout();
+    loadHistory();
+}
+
+HistoryPage::~HistoryPage()
+{
+    // The title bar owns the button; it goes with the page it belongs to.
+    delete m_tipsButton.data();
+}
+
+IconButton *HistoryPage::tipsButton() const
+{
+    return m_tipsButton;
+}
+
+bool HistoryPage::isEmptyStateShown() const
+{
+    return m_stack->currentWidget() == m_empty;
+}
+
+QCoro::Task<void> HistoryPage::loadHistory()
+{
+    QPointer<HistoryPage> self(this);
+    const std::shared_ptr<AppSettingsController> settings = m_settings;
+    QList<QVariantMap> speed;
+    QList<QVariantMap> scans;
+    try {
+        speed = co_await settings->getHistoryRecords();
+        scans = co_await settings->getScanHistoryRecords();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("History Load Error: ") + currentFailureText();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_speedRecords = speed;
+    m_scanRecords = scans;
+    showHistory();
+}
+
+void HistoryPage::showHistory()
+{
+    const bool empty = m_speedRecords.isEmpty() && m_scanRecords.isEmpty();
+    m_stack->setCurrentWidget(empty ? m_empty : m_content);
+    m_speedSection->setRecords(m_speedRecords);
+    m_scanSection->setRecords(m_scanRecords);
+    m_speedCharts->setVisible(!m_speedRecords.isEmpty());
+    m_scanCharts->setVisible(!m_scanRecords.isEmpty());
+    m_downloadChart->setRecords(m_speedRecords);
+    m_uploadChart->setRecords(m_speedRecords);
+    m_countChart->setRecords(
+        HistoryRecords::withAddressCount(m_scanRecords.mid(0, SingleLineHistoryChart::kMaxPoints)));
+    m_recurrenceChart->setRecords(m_scanRecords);
+}
+
+void HistoryPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void HistoryPage::relayout()
+{
+    m_wide = width() >= kWideBreakpoint;
+    m_tipsPanel->setVisible(m_wide && m_showTips);
+    m_speedSection->setWide(m_wide);
+    m_scanSection->setWide(m_wide);
+    const auto direction = m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    m_speedChartsLayout->setDirection(direction);
+    m_scanChartsLayout->setDirection(direction);
+}
+
+void HistoryPage::pressTips()
+{
+    if (!m_wide) {
+        showCustomDialog(this, I18n::t(QStringLiteral("tips")), HistoryTipsPanel::helpContent());
+        return;
+    }
+    m_showTips = !m_showTips;
+    relayout();
+}
+
+void HistoryPage::askToDelete(const QVariantMap &record, Kind kind)
+{
+    bool ok = false;
+    const qint64 id = record.value(QStringLiteral("id")).toLongLong(&ok);
+    if (ok)
+        confirmDelete(id, kind);
+}
+
+QDialog *HistoryPage::confirmDelete(qint64 id, Kind kind)
+{
+    auto *message = new QLabel(I18n::t(QStringLiteral("deleteRecordMessage")));
+    message->setObjectName(QStringLiteral("deleteRecordMessage"));
+    message->setWordWrap(true);
+    OrvixStyle::apply(message, OrvixStyle::text(), SurfaceColors::text());
+    auto *yes = new QPushButton(I18n::t(QStringLiteral("yes")));
+    yes->setObjectName(QStringLiteral("deleteRecordYes"));
+    yes->setFlat(true);
+    QFont bold = OrvixStyle::text();
+    bold.setBold(true);
+    yes->setFont(bold);
+    yes->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(QColor(SemanticColors::error).name()));
+    QDialog *dialog = showCustomDialog(this, I18n::t(QStringLiteral("deleteRecordTitle")), message, yes);
+    dialog->setObjectName(QStringLiteral("deleteRecordDialog"));
+    QPointer<QDialog> guarded(dialog);
+    connect(yes, &QPushButton::clicked, this, [this, id, kind, guarded, yes] {
+        // One deletion per dialog, however often the button is pressed.
+        yes->setEnabled(false);
+        deleteRecord(id, kind, guarded);
+    });
+    return dialog;
+}
+
+QCoro::Task<void> HistoryPage::deleteRecord(qint64 id, Kind kind, QPointer<QDialog> dialog)
+{
+    QPointer<HistoryPage> self(this);
+    const std::shared_ptr<AppSettingsController> settings = m_settings;
+    bool deleted = false;
+    try {
+        if (kind == Kind::Speed)
+            co_await settings->deleteHistoryRecord(id);
+        else
+            co_await settings->deleteScanHistoryRecord(id);
+        deleted = true;
+    } catch (...) {
+        // The dialog stays open and the lists as they were.
+        qDebug().noquote() << QStringLiteral("History Delete Error: ") + currentFailureText();
+    }
+    if (!deleted) {
+        if (dialog)
+            if (auto *yes = dialog->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")))
+                yes->setEnabled(true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    co_await loadHistory();
+    if (self && dialog)
+        dialog->accept();
+}
+
+QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
+{
+    QPointer<HistoryPage> self(this);
+    Launcher &launcher = m_launcher;
+    const bool pdf = format == Format::Pdf;
+    const QDate today = QDate::currentDate();
+    QString path;
+    QString failure;
+    try {
+        const bool speed = kind == Kind::Speed;
+        QCoro::Task<HistoryRecords::ExportTable> preparing =
+            HistoryRecords::exportTableOnWorker(speed, speed ? m_speedRecords : m_scanRecords);
+        const HistoryRecords::ExportTable table = co_await preparing;
+        if (!self)
+            co_return;
+        const QString stem =
+            speed ? HistoryRecords::speedFileStem(today) : HistoryRecords::scanFileStem(today);
+        ExportService service;
+        if (pdf) {
+            const QString title =
+                I18n::t(speed ? QStringLiteral("speedHistoryTitle") : QStringLiteral("scanHistoryTitle"));
+            QCoro::Task<QString> writing = service.exportPdf(table.rows, stem, table.headers, title);
+            path = co_await writing;
+        } else {
+            QCoro::Task<QString> writing = service.exportCsv(table.rows, stem, table.headers);
+            path = co_await writing;
+        }
+    } catch (...) {
+        failure = currentFailureText();
+        if (failure.isEmpty())
+            failure = QStringLiteral("unknown failure");
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        Dialogs::alert(this, failure,
+                       I18n::t(pdf ? QStringLiteral("pdfExportError") : QStringLiteral("csvExportError"),
+                               {{QStringLiteral("error"), QString()}}));
+        co_return;
+    }
+    const QUrl file = QUrl::fromLocalFile(path);
+    Dialogs::success(
+        this,
+        I18n::t(pdf ? QStringLiteral("pdfExportSuccess") : QStringLiteral("csvExportSuccess"),
+                {{QStringLiteral("path"), path}}),
+        [&launcher, file] {
+            if (!launcher.open(file))
+                qDebug().noquote() << QStringLiteral("Could not open ") + file.toString();
+        },
+        I18n::t(QStringLiteral("open")));
+}
+
+ShellView HistoryPage::view(const ViewContext &context)
+{
+    const QString title = I18n::t(QStringLiteral("historyTitle"));
+    if (!context.data.settingsController)
+        return {title, nullptr, {}};
+    auto *page = new HistoryPage(context.data.settingsController, context.launcher);
+    auto *gap = new QWidget;
+    gap->setFixedWidth(20);
+    return {title, page, {page->tipsButton(), gap}};
+}

@@ -1,0 +1,178 @@
+#include "grid_factory.h"
+
+#include "orvix_decoration.h"
+#include "shared/styles/orvix_style.h"
+#include "shared/styles/theme.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowNumberWidth = 50;
+constexpr int kDefaultColumnWidth = 120;
+constexpr qreal kRadius = 12;
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+} // namespace
+
+GridFactory::GridFactory(const QList<GridColumn> &columns, QWidget *parent)
+    : QWidget(parent), m_model(new GridTableModel(columns, this)), m_view(new QTableView(this))
+{
+    setObjectName(QStringLiteral("gridFactory"));
+    auto *layout = new QVBoxLayout(this);
+    // Inside the border, so the rounded box is not covered.
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_view);
+
+    m_view->setModel(m_model);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->setShowGrid(true);
+    m_view->setWordWrap(false);
+    m_view->setSortingEnabled(false);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setContextMenuPolicy(Qt::NoContextMenu);
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setMinimumSectionSize(40);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont title = OrvixStyle::subtitle1();
+    title.setWeight(QFont::DemiBold);
+    header->setFont(title);
+
+    QHeaderView *numbers = m_view->verticalHeader();
+    numbers->setContextMenuPolicy(Qt::NoContextMenu);
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setFixedWidth(kRowNumberWidth);
+    numbers->setDefaultAlignment(Qt::AlignCenter);
+    numbers->setSectionsClickable(false);
+    numbers->setHighlightSections(false);
+    QFont number = OrvixStyle::subtitle1();
+    number.setBold(true);
+    numbers->setFont(number);
+
+    m_view->setFont(OrvixStyle::text());
+    m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    applyTheme();
+    scaleColumns();
+}
+
+void GridFactory::setRows(QList<QVariantMap> rows)
+{
+    m_model->setRows(std::move(rows));
+}
+
+void GridFactory::setDelegateForField(const QString &field, QAbstractItemDelegate *delegate)
+{
+    delegate->setParent(this);
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field == field)
+            m_view->setItemDelegateForColumn(c, delegate);
+}
+
+void GridFactory::applyTheme()
+{
+    const ColorScheme &scheme = Theme::current();
+    const QColor outline = scheme.outlineVariant.isValid() ? scheme.outlineVariant : scheme.onBackground;
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, scheme.surface);
+    palette.setColor(QPalette::Window, scheme.surface);
+    palette.setColor(
+        QPalette::AlternateBase,
+        withAlpha(scheme.surfaceContainerHigh.isValid() ? scheme.surfaceContainerHigh : scheme.surface, 0.3));
+    palette.setColor(QPalette::Highlight, withAlpha(scheme.primary, 0.1));
+    palette.setColor(QPalette::HighlightedText, scheme.onSurface);
+    palette.setColor(QPalette::Text, scheme.onSurface);
+    palette.setColor(QPalette::WindowText, scheme.onSurface);
+    palette.setColor(QPalette::ButtonText, scheme.onSurface);
+    palette.setColor(QPalette::Button, scheme.surface);
+    palette.setColor(QPalette::Mid, outline);
+    m_view->setPalette(palette);
+    m_view->setStyleSheet(
+        QStringLiteral("QTableView { gridline-color: %1; background: %2; }"
+                       "QHeaderView::section { background: %2; color: %3; border: none;"
+                       " border-right: 1px solid %1; border-bottom: 1px solid %1; padding: 6px 8px; }"
+                       "QHeaderView::section:vertical { color: %4; padding: 0px; }"
+                       "QTableCornerButton::section { background: %2; border: none;"
+                       " border-right: 1px solid %1; border-bottom: 1px solid %1; }")
+            .arg(outline.name(), scheme.surface.name(), scheme.onSurface.name(),
+                 withAlpha(scheme.onSurface, 0.5).name(QColor::HexArgb)));
+}
+
+void GridFactory::scaleColumns()
+{
+    // Each column's own width (or the default), scaled together to the width there is.
+    const QList<GridColumn> &columns = m_model->columns();
+    const int available = m_view->viewport()->width();
+    if (columns.isEmpty() || available <= 0 || m_scaling)
+        return;
+    m_scaling = true;
+    int total = 0;
+    for (const GridColumn &column : columns)
+        total += column.width.value_or(kDefaultColumnWidth);
+    const qreal factor = qreal(available) / total;
+    int used = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        const int base = columns[c].width.value_or(kDefaultColumnWidth);
+        int width = c == columns.size() - 1 ? available - used : int(base * factor);
+        width = std::max(width, columns[c].minWidth.value_or(0));
+        m_view->setColumnWidth(c, width);
+        used += width;
+    }
+    m_scaling = false;
+}
+
+bool GridFactory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        scaleColumns();
+    if (watched == m_view && event->type() == QEvent::Resize) {
+        // Clipped to the rounded box.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(m_view->rect()), kRadius - 1, kRadius - 1);
+        m_view->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = m_view->currentIndex();
+        if (key->key() == Qt::Key_Delete && current.isValid() &&
+            m_view->selectionModel()->isRowSelected(current.row(), {})) {
+            emit deleteRequested(current.data(GridTableModel::RowRole).toMap());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GridFactory::paintEvent(QPaintEvent *)
+{
+    const ColorScheme &scheme = Theme::current();
+    const QColor outline = scheme.outlineVariant.isValid() ? scheme.outlineVariant : scheme.onBackground;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    BoxDecoration{scheme.surface, outline, 1, kRadius}.paint(painter,
+                                                             QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}

@@ -1,0 +1,129 @@
+#include "core/history/history_records.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+QVariantMap scan(const QString &ips, qint64 id = 1)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("date"), QStringLiteral("2026-12-14T09:05:00.000")},
+            {QStringLiteral("ips"), ips}};
+}
+
+QVariantMap speed(const QVariant &download, const QString &date = QStringLiteral("2026-12-14T09:05:00.000"))
+{
+    return {{QStringLiteral("id"), 1},
+            {QStringLiteral("date"), date},
+            {QStringLiteral("ping"), 12},
+            {QStringLiteral("speedDownload"), download},
+            {QStringLiteral("speedUpload"), 2.5}};
+}
+
+} // namespace
+
+class TestHistoryRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void texts_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        // The time appears once.
+        QTest::newRow("date") << HistoryRecords::dateText(QStringLiteral("2026-12-14T09:05:31.123456"))
+                              << QStringLiteral("14/12 09:05");
+        QTest::newRow("damaged date shown as stored")
+            << HistoryRecords::dateText(QStringLiteral("yesterday")) << QStringLiteral("yesterday");
+        QTest::newRow("speed") << HistoryRecords::speedText(QStringLiteral("95.5"))
+                               << QStringLiteral("95.50 MB");
+        QTest::newRow("speed not a number")
+            << HistoryRecords::speedText(QStringLiteral("n/a")) << QStringLiteral("0.00 MB");
+        QTest::newRow("ping as stored")
+            << HistoryRecords::pingText(QStringLiteral("12")) << QStringLiteral("12");
+        QTest::newRow("stems") << HistoryRecords::speedFileStem(QDate(2026, 3, 7)) + QLatin1Char(' ') +
+                                      HistoryRecords::scanFileStem(QDate(2026, 3, 7))
+                               << QStringLiteral("historico_velocidade_2026-03-07 historico_scan_2026-03-07");
+    }
+
+    void texts()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("ips");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<int>("count");
+        QTest::newRow("none") << QString() << QStringList{} << 0;
+        QTest::newRow("one") << QStringLiteral("10.0.0.1") << QStringList{QStringLiteral("10.0.0.1")} << 1;
+        QTest::newRow("trimmed") << QStringLiteral("10.0.0.1, 10.0.0.7")
+                                 << QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.7")} << 2;
+    }
+
+    void addresses()
+    {
+        QFETCH(QString, ips);
+        QFETCH(QStringList, addresses);
+        QFETCH(int, count);
+        QCOMPARE(HistoryRecords::addresses(ips), addresses);
+        QCOMPARE(HistoryRecords::addressCount(ips), count);
+    }
+
+    void exportTables()
+    {
+        const auto speedTable = HistoryRecords::speedExport({speed(QStringLiteral("95.5"))});
+        QCOMPARE(speedTable.headers, (QStringList{QStringLiteral("Data"), QStringLiteral("Ping"),
+                                                  QStringLiteral("Download"), QStringLiteral("Upload")}));
+        QCOMPARE(speedTable.rows,
+                 (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("12"),
+                                      QStringLiteral("95.50 MB"), QStringLiteral("2.50 MB")}}));
+        const auto scanTable = HistoryRecords::scanExport({scan(QStringLiteral("10.0.0.1,10.0.0.7"))});
+        QCOMPARE(scanTable.headers,
+                 (QStringList{QStringLiteral("Data e Hora"), QStringLiteral("Lista de IPs")}));
+        QCOMPARE(scanTable.rows,
+                 (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("10.0.0.1,10.0.0.7")}}));
+        QVERIFY(HistoryRecords::scanExport({}).rows.isEmpty());
+    }
+
+    // Oldest first; what is not a number is plotted as 0.
+    void chartValues()
+    {
+        const QList<QVariantMap> records = {
+            speed(QStringLiteral("abc"), QStringLiteral("2026-12-15T10:00:00.000")), speed(QVariant()),
+            speed(QStringLiteral("40.25"))};
+        QCOMPARE(HistoryRecords::chartValues(records, QStringLiteral("speedDownload")),
+                 (QList<double>{40.25, 0.0, 0.0}));
+        QCOMPARE(HistoryRecords::chartDates(records).last(), QStringLiteral("2026-12-15T10:00:00.000"));
+        const auto counted =
+            HistoryRecords::withAddressCount({scan(QStringLiteral("a,b,c")), scan(QString())});
+        QCOMPARE(HistoryRecords::chartValues(counted, QStringLiteral("count")), (QList<double>{0.0, 3.0}));
+    }
+
+    void mostFrequentAddresses()
+    {
+        // Ten distinct addresses: seven bars. 10.0.0.1 is in all five scans, 10.0.0.2 in three.
+        QList<QVariantMap> scans;
+        for (int i = 0; i < 5; ++i)
+            scans << scan(QStringLiteral("10.0.0.1"));
+        scans[0] = scan(QStringLiteral("10.0.0.1,10.0.0.2,10.0.0.3,10.0.0.4,10.0.0.5"));
+        scans[1] = scan(QStringLiteral("10.0.0.6, 10.0.0.1,10.0.0.7,10.0.0.2,,10.0.0.8"));
+        scans[2] = scan(QStringLiteral("10.0.0.9,10.0.0.10,10.0.0.1,10.0.0.2"));
+        scans << scan(QString());
+        const auto bars = HistoryRecords::mostFrequentAddresses(scans, 7);
+        QCOMPARE(bars.size(), 7);
+        QCOMPARE(bars[0], (QPair<QString, int>{QStringLiteral("10.0.0.1"), 5}));
+        QCOMPARE(bars[1], (QPair<QString, int>{QStringLiteral("10.0.0.2"), 3}));
+        for (int i = 2; i < bars.size(); ++i)
+            QCOMPARE(bars[i].second, 1);
+        QVERIFY(HistoryRecords::mostFrequentAddresses({}).isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestHistoryRecords)
+#include "tst_history_records.moc"

@@ -1,0 +1,112 @@
+// The history screen with an empty and a full database, its tips panel, a narrow layout with cards
+// and open charts, and the delete confirmation.
+#include "shots.h"
+
+#include "app/view/app_shell.h"
+#include "app/view/base_page.h"
+#include "await_task.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/devices_dao.h"
+#include "core/database/daos/network_stats_dao.h"
+#include "core/database/daos/scan_history_dao.h"
+#include "core/security/encryption_helper.h"
+#include "core/settings/app_settings_controller.h"
+#include "core/settings/preferences_service.h"
+#include "memory_secure_storage.h"
+#include "modules/history/history_page.h"
+#include "modules/history/recurrence_bar_chart.h"
+#include "modules/history/single_line_history_chart.h"
+#include "shared/widgets/header_card.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/information_card.h"
+#include "shared/widgets/vertical_scroll_area.h"
+
+#include <QDialog>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<AppSettingsController> historyOver(const QTemporaryDir &dir, bool dark, bool full)
+{
+    auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+    auto stats = std::make_shared<NetworkStatsDao>(db);
+    auto scans = std::make_shared<ScanHistoryDao>(db);
+    auto preferences = std::make_shared<PreferencesService>(
+        std::make_unique<QSettings>(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
+        std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
+    auto settings =
+        std::make_shared<AppSettingsController>(preferences, stats, scans, std::make_shared<DevicesDao>(db));
+    awaitTask(settings->load());
+    awaitTask(settings->updateDarkModeToggle(dark));
+    if (!full)
+        return settings;
+    for (int i = 0; i < 30; ++i) {
+        NetworkStat stat;
+        stat.date = QStringLiteral("2026-11-%1T%2:05:00.000")
+                        .arg(1 + i, 2, 10, QLatin1Char('0'))
+                        .arg(8 + i % 12, 2, 10, QLatin1Char('0'));
+        stat.createdAt = stat.date;
+        stat.downloadSpeed = 180 + 40 * std::sin(i * 0.7) + (i % 5) * 6;
+        stat.uploadSpeed = 60 + 15 * std::cos(i * 0.5);
+        stat.ping = 8 + i % 9;
+        awaitTask(stats->insertStat(stat));
+    }
+    for (int i = 0; i < 40; ++i) {
+        QStringList ips;
+        const int count = 2 + (i * 7) % 11;
+        for (int k = 0; k < count; ++k)
+            ips << QStringLiteral("192.168.1.%1").arg(1 + (k * 13 + i) % 40);
+        ips.removeDuplicates();
+        awaitTask(scans->insert({{QStringLiteral("date"), QStringLiteral("2026-12-%1T09:%2:00.000")
+                                                              .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                                              .arg(i % 60, 2, 10, QLatin1Char('0'))},
+                                 {QStringLiteral("ips"), ips.join(QLatin1Char(','))}}));
+    }
+    return settings;
+}
+
+void history(Shots &shots)
+{
+    for (const bool full : {false, true}) {
+        const QString prefix = full ? QStringLiteral("history-full") : QStringLiteral("history-empty");
+        Shots::forEachLook(prefix, [&shots, full](const Shots::Look &look) {
+            QTemporaryDir dir;
+            BootstrapData data;
+            data.settingsController = historyOver(dir, look.dark, full);
+            AppShell shell(data);
+            shell._handleViewChange(QStringLiteral("history"));
+            auto *page = qobject_cast<HistoryPage *>(shell.currentPage()->body());
+            awaitTask(page->loadHistory());
+            shots.save(shell, look.name, {look.width, 900});
+            if (!full)
+                return;
+            // The charts opened, the view scrolled down to them.
+            for (InformationCard *card : {page->downloadChart()->card(), page->uploadChart()->card(),
+                                          page->deviceCountChart()->card(), page->recurrenceChart()->card()})
+                QTest::mouseClick(card->header(), Qt::LeftButton);
+            // The charts animate their first data in (150 ms).
+            QTest::qWait(400);
+            shots.save(shell, look.name + QStringLiteral("-charts-top"), {look.width, 900});
+            for (VerticalScrollArea *area : page->findChildren<VerticalScrollArea *>())
+                if (area->widget() && area->widget()->isAncestorOf(page->scanCharts()))
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            shots.save(shell, look.name + QStringLiteral("-charts"), {look.width, 900});
+            if (look.width == 1280) {
+                QTest::mouseClick(page->tipsButton(), Qt::LeftButton);
+                shots.save(shell, look.name + QStringLiteral("-tips"), {look.width, 900});
+                QDialog *confirm = page->confirmDelete(1, HistoryPage::Kind::Speed);
+                shots.saveShown(*confirm, look.name + QStringLiteral("-delete"));
+                confirm->reject();
+            }
+        });
+    }
+}
+
+[[maybe_unused]] const bool registered = Shots::add(QStringLiteral("history"), history);
+
+} // namespace
