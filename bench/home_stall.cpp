@@ -14,8 +14,7 @@
 #include "core/i18n/i18n.h"
 #include "core/i18n/translation_catalogue.h"
 #include "core/native/native_workers.h"
-#include "measurement_test_support.h"
-#include "modules/home/home_page.h"
+#include "home_test_support.h"
 #include "private_home.h"
 #include "recording_launcher.h"
 #include "services/native_speed_test_service.h"
@@ -27,7 +26,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -126,15 +124,7 @@ bool measureAt(QSize size, const QString &library)
     std::shared_ptr<HomeController> controller = realController(stores, library);
     RecordingLauncher launcher;
     auto facts = std::make_shared<FixedConnectionFacts>(true, true);
-    const QList<AppRoute> routes{{QStringLiteral("home"), [&](const ViewContext &) {
-                                      HomeServices services;
-                                      services.connection = facts;
-                                      services.automaticUpdates = [] { return false; };
-                                      services.launcher = &launcher;
-                                      return ShellView{I18n::t(QStringLiteral("lanorixTitle")),
-                                                       new HomePage(controller, std::move(services)),
-                                                       {}};
-                                  }}};
+    const QList<AppRoute> routes{homeRoute(controller, facts, launcher)};
     BootstrapData data;
     AppShell window(data, routes);
     window._handleViewChange(QStringLiteral("home"));
