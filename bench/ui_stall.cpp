@@ -12,57 +12,20 @@
 #include "measurement_test_support.h"
 #include "services/native_speed_test_service.h"
 #include "test_lan.h"
+#include "ui_thread_meter.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
-// The longest time the event loop went without running a 5 ms timer, beyond those 5 ms.
-class StallMeter : public QObject
-{
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this,
-                [this] { m_longest = std::max(m_longest, m_clock.restart() - 5); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 template <typename Work> void measure(const char *what, Work work)
 {
-    StallMeter meter;
-    QElapsedTimer wall;
-    wall.start();
-    const double cpu0 = threadCpuSeconds();
-    work();
-    const double cpu = threadCpuSeconds() - cpu0;
-    const double seconds = double(wall.elapsed()) / 1000.0;
+    const UiThreadFigures figures = measureUiThread(work);
     std::printf("ui-stall %-10s longest_stall_ms=%lld ui_thread_cpu_percent=%.1f wall_s=%.1f\n", what,
-                static_cast<long long>(meter.longestMs()), seconds > 0 ? 100.0 * cpu / seconds : 0.0,
-                seconds);
+                static_cast<long long>(figures.longestStallMs), figures.cpuPercent, figures.wallSeconds);
     std::fflush(stdout);
 }
 

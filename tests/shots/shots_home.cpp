@@ -46,15 +46,7 @@ void home(Shots &shots)
         fillHistory(rig);
         RecordingLauncher launcher;
         auto facts = std::make_shared<FixedConnectionFacts>(true, true);
-        const QList<AppRoute> routes{{QStringLiteral("home"), [&](const ViewContext &) {
-                                          HomeServices services;
-                                          services.connection = facts;
-                                          services.automaticUpdates = [] { return false; };
-                                          services.launcher = &launcher;
-                                          return ShellView{I18n::t(QStringLiteral("lanorixTitle")),
-                                                           new HomePage(rig.controller, std::move(services)),
-                                                           {}};
-                                      }}};
+        const QList<AppRoute> routes{homeRoute(rig.controller, facts, launcher)};
         BootstrapData data;
         AppShell shell(data, routes);
         shell._handleViewChange(QStringLiteral("home"));

@@ -3,7 +3,12 @@
 // A home controller for the dashboard's screens: the stores over a file of their own, a Wi-Fi source
 // that answers from a table, a sweep that is answered from a table instead of run, and a speed test
 // that publishes a script of status records instead of measuring. Nothing touches a network.
+#include "app/view/shell_view.h"
+#include "core/dashboard/connection_facts.h"
+#include "core/i18n/i18n.h"
+#include "core/platform/launcher.h"
 #include "measurement_test_support.h"
+#include "modules/home/home_page.h"
 
 #include <QCoroSignal>
 #include <QList>
@@ -83,3 +88,19 @@ struct HomeTestRig
                             QStringLiteral("no route to the test server"))};
     }
 };
+
+// The dashboard as a route of the program's frame, over the given controller: the given connection
+// facts, no update check, addresses opened through the given launcher.
+inline AppRoute homeRoute(std::shared_ptr<HomeController> controller, std::shared_ptr<ConnectionFacts> facts,
+                          Launcher &launcher)
+{
+    return {QStringLiteral("home"), [controller, facts, &launcher](const ViewContext &) {
+                HomeServices services;
+                services.connection = facts;
+                services.automaticUpdates = [] { return false; };
+                services.launcher = &launcher;
+                return ShellView{I18n::t(QStringLiteral("lanorixTitle")),
+                                 new HomePage(controller, std::move(services)),
+                                 {}};
+            }};
+}

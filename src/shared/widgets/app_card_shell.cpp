@@ -75,7 +75,24 @@ void AppCardShell::build()
 
 void AppCardShell::paintEvent(QPaintEvent *)
 {
+    // A card repaints beneath every change of its content (a moving gauge, a blinking figure):
+    // draw the shadow and the box once per size, then only copy them; the painter's clip keeps the
+    // copy to the part that changed.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_background.size() != pixels || m_background.devicePixelRatio() != ratio) {
+        m_background = QPixmap(pixels);
+        m_background.setDevicePixelRatio(ratio);
+        m_background.fill(Qt::transparent);
+        QPainter p(&m_background);
+        paintBackground(p);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, m_background);
+}
+
+void AppCardShell::paintBackground(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(cardRect());
     const qreal r = m_style.borderRadius;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 // The look of one card; themed() gives the values the screens use in the theme in force.
 struct AppCardShellStyle
@@ -46,8 +48,11 @@ protected:
 
 private:
     void build();
+    void paintBackground(QPainter &p) const;
 
     AppCardShellStyle m_style;
     QWidget *m_header;
     QWidget *m_child;
+    // The shadow and the box at the current size; the style never changes.
+    QPixmap m_background;
 };

@@ -187,6 +187,23 @@ private slots:
         QCOMPARE(header->palette().color(QPalette::WindowText), QColor(0xFF09090B));
     }
 
+    void cardShellFollowsItsSize()
+    {
+        // The card's box is kept between paints: a card that grows must not show the old box.
+        Theme::apply(ColorScheme::fromSeed(QColor(0xFF2F8BED), Brightness::Light));
+        AppCardShell card(QStringLiteral("Header"), new QLabel(QStringLiteral("Body")));
+        card.resize(300, 160);
+        card.show();
+        card.grab();
+        const int oldBottom = card.cardRect().bottom();
+        card.resize(300, 260);
+        const QImage image = card.grab().toImage();
+        const int x = card.cardRect().center().x();
+        QCOMPARE(image.pixelColor(x, oldBottom).rgb(), QColor(Qt::white).rgb());
+        QCOMPARE(image.pixelColor(x, card.cardRect().bottom() - 4).rgb(), QColor(Qt::white).rgb());
+        QVERIFY(image.pixelColor(x, card.cardRect().bottom()).rgb() != QColor(Qt::white).rgb()); // the border
+    }
+
     void elidedLabelReadsWholeToScreenReaders()
     {
         const QString text = QStringLiteral("Sem acesso à internet. Verifique a sua conexão.");
