@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -408,12 +409,18 @@ void HistoryLineChart::drawTimeLabels(QPainter &painter) const
     const QFontMetricsF metrics(m_labels.labelFont);
     const qreal top = plotArea().bottom() + kTimeLabelGap;
     const qreal right = viewport()->width();
+    const qreal gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    qreal drawnUpTo = -std::numeric_limits<qreal>::infinity();
     for (const auto &[entry, text] : timeLabelTexts()) {
         const qreal width = metrics.horizontalAdvance(text) + 2;
         const qreal x = positionOf(entry, 0).x();
         // Centred under the entry, but kept inside the chart at either end.
         const qreal left = std::clamp(x - width / 2, 0.0, std::max(0.0, right - width));
+        // On a narrow chart a label that would run into the one before it is left out.
+        if (left < drawnUpTo + gap)
+            continue;
         painter.drawText(QRectF(left, top, width, metrics.height()), Qt::AlignCenter, text);
+        drawnUpTo = left + width;
     }
 }
 
