@@ -49,6 +49,9 @@ HistorySection::HistorySection(const QString &title, const QList<GridColumn> &co
     m_toggle = sectionButton(HistoryIcons::hide, QStringLiteral("toggleSectionButton"), header);
     setTip(m_csv, I18n::t(QStringLiteral("exportCsv")));
     setTip(m_pdf, I18n::t(QStringLiteral("exportPdf")));
+    // Both sections have the same buttons: a screen reader tells them apart by the section's title.
+    for (IconButton *button : {m_csv, m_pdf, m_toggle})
+        button->setAccessibleDescription(title);
     headerRow->addWidget(m_csv);
     headerRow->addWidget(m_pdf);
     headerRow->addWidget(m_toggle);

@@ -304,6 +304,10 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->role(), QAccessible::List);
         QCOMPARE(list->text(QAccessible::Name), I18n::t(title));
+        // The section's buttons are named alike in both sections; the title tells them apart.
+        for (const char *button : {"exportCsvButton", "exportPdfButton", "toggleSectionButton"})
+            QCOMPARE(section->findChild<QWidget *>(QLatin1String(button))->accessibleDescription(),
+                     I18n::t(title));
         QCOMPARE(list->childCount(), 1);
         QAccessibleInterface *card = list->child(0);
         QVERIFY(card);
