@@ -1,5 +1,6 @@
 #include "base_page.h"
 
+#include "core/i18n/i18n.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/widgets/icon_button.h"
 
@@ -20,8 +21,8 @@ BasePage::BasePage(const QString &title, QWidget *body, const QList<QWidget *> &
     bar->setContentsMargins(24, 0, 24, 0);
     bar->setSpacing(8);
     m_menuButton->setObjectName(QStringLiteral("menuButton"));
-    m_menuButton->setToolTip(QStringLiteral("Menu"));
-    m_menuButton->setAccessibleName(QStringLiteral("Menu"));
+    m_menuButton->setToolTip(I18n::t(QStringLiteral("menu")));
+    m_menuButton->setAccessibleName(m_menuButton->toolTip());
     connect(m_menuButton, &IconButton::clicked, this, &BasePage::menuRequested);
     bar->addWidget(m_menuButton);
     m_title->setObjectName(QStringLiteral("basePageTitle"));
