@@ -195,6 +195,7 @@ QCoro::Task<void> HistoryPage::loadHistory()
 {
     QPointer<HistoryPage> self(this);
     const std::shared_ptr<AppSettingsController> settings = m_settings;
+    const quint64 generation = ++m_loadGeneration;
     QList<QVariantMap> speed;
     QList<QVariantMap> scans;
     try {
@@ -204,7 +205,9 @@ QCoro::Task<void> HistoryPage::loadHistory()
         qDebug().noquote() << QStringLiteral("History Load Error: ") + currentFailureText();
         co_return;
     }
-    if (!self)
+    // A load started later (after a deletion, say) may finish first: an older answer would bring
+    // back what it removed.
+    if (!self || generation != m_loadGeneration)
         co_return;
     m_speedRecords = speed;
     m_scanRecords = scans;

@@ -78,6 +78,8 @@ private:
     Launcher &m_launcher;
     QList<QVariantMap> m_speedRecords;
     QList<QVariantMap> m_scanRecords;
+    // Counts the loads started; only the newest one's records are shown.
+    quint64 m_loadGeneration = 0;
     bool m_wide = false;
     bool m_showTips = false;
 
