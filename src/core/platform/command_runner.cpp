@@ -4,17 +4,23 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-ProcessCommandRunner::ProcessCommandRunner(int timeoutMs) : m_timeoutMs(timeoutMs) {}
+ProcessCommandRunner::ProcessCommandRunner(int timeoutMs, QStringList systemFolders)
+    : m_timeoutMs(timeoutMs), m_systemFolders(std::move(systemFolders))
+{
+}
 
 QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringList arguments)
 {
     CommandResult result;
     // A missing program would otherwise only be noticed when the start time-out runs out.
-    if (program.isEmpty() || QStandardPaths::findExecutable(program).isEmpty())
+    QString path = program.isEmpty() ? QString() : QStandardPaths::findExecutable(program);
+    if (path.isEmpty() && !program.isEmpty() && !program.contains(QLatin1Char('/')))
+        path = QStandardPaths::findExecutable(program, m_systemFolders);
+    if (path.isEmpty())
         co_return result;
 
     QProcess process;
-    process.setProgram(program);
+    process.setProgram(path);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     auto coProcess = qCoro(process);

@@ -22,12 +22,17 @@ public:
 };
 
 // The real runner: starts the program directly (no shell in between) and waits for it, bounded in time.
+// A program that is not on the PATH is looked for in the system folders too: tools such as `iw`
+// live in /usr/sbin, which a normal user's PATH leaves out.
 class ProcessCommandRunner : public CommandRunner
 {
 public:
-    explicit ProcessCommandRunner(int timeoutMs = 15000);
+    explicit ProcessCommandRunner(int timeoutMs = 15000,
+                                  QStringList systemFolders = {QStringLiteral("/usr/sbin"),
+                                                               QStringLiteral("/sbin")});
     QCoro::Task<CommandResult> run(QString program, QStringList arguments) override;
 
 private:
     int m_timeoutMs;
+    QStringList m_systemFolders;
 };

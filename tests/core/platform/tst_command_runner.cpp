@@ -2,6 +2,9 @@
 #include "core/platform/command_runner.h"
 
 #include <QCoroTask>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +43,25 @@ private slots:
         const CommandResult result = awaitTask(runner.run(program, arguments));
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.stdOut, stdOut);
+    }
+
+    // Tools such as iw live in /usr/sbin, outside a normal user's PATH: the runner looks there too.
+    void findsProgramsInTheSystemFolders()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString tool = folder.filePath(u"lanorix-test-tool"_s);
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"found $1\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QStandardPaths::findExecutable(u"lanorix-test-tool"_s).isEmpty());
+
+        ProcessCommandRunner runner(15000, {folder.path()});
+        const CommandResult result = awaitTask(runner.run(u"lanorix-test-tool"_s, {u"x"_s}));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.stdOut, u"found x\n"_s);
     }
 
     void hungCommandIsStopped()
