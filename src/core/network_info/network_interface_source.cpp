@@ -1,5 +1,7 @@
 #include "core/network_info/network_interface_source.h"
 
+#include "core/platform/interface_addresses.h"
+
 #include <QNetworkInterface>
 
 namespace {
@@ -11,6 +13,8 @@ public:
     {
         QList<NetworkInterfaceEntry> result;
         for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+            if (!isInterfaceRunning(interface))
+                continue;
             NetworkInterfaceEntry entry{interface.humanReadableName(), {}};
             for (const QNetworkAddressEntry &address : interface.addressEntries()) {
                 QHostAddress ip = address.ip();

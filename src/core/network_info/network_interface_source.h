@@ -19,8 +19,9 @@ struct NetworkInterfaceEntry
     QList<NetworkAddressEntry> addresses;
 };
 
-// The PC's network interfaces with their addresses, in the platform's order. Loopback addresses are
-// always left out, link-local ones unless asked for; interfaces left without addresses are dropped.
+// The PC's network interfaces with their addresses, in the platform's order. Interfaces that are
+// down or have no carrier are left out (isInterfaceRunning); so are loopback addresses always,
+// link-local ones unless asked for, and interfaces left without addresses.
 // May throw a std::exception when the platform cannot list them.
 class NetworkInterfaceSource
 {
