@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -34,8 +35,9 @@ QList<qint64> versionParts(const QString &version)
 
 } // namespace
 
-UpdateService::UpdateService(QUrl feedUrl, QString runningVersion)
-    : m_feedUrl(std::move(feedUrl)), m_runningVersion(std::move(runningVersion))
+UpdateService::UpdateService(QUrl feedUrl, QString runningVersion, std::chrono::milliseconds answerTimeout)
+    : m_feedUrl(std::move(feedUrl)), m_runningVersion(std::move(runningVersion)),
+      m_answerTimeout(answerTimeout)
 {
 }
 
@@ -52,7 +54,24 @@ QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool au
     // A manager of its own per check: checks may overlap and share nothing.
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.get(request));
+    // A server that takes the connection and never answers (or answers forever) must not hold the
+    // check, and the button waiting on it, for good.
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(m_answerTimeout);
     co_await reply.get();
+    deadline.stop();
+
+    if (timedOut) {
+        log(QStringLiteral("Error checking for updates: no answer within %1 ms")
+                .arg(m_answerTimeout.count()));
+        co_return std::nullopt;
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

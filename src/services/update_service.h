@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 // Asks the product's release feed whether a newer release than the running one exists.
@@ -13,8 +14,10 @@ class UpdateService
 {
 public:
     // The program's one instance is made at start-up (the build setting's feed, the running
-    // version) and handed to the screens; tests make their own over a local feed.
-    UpdateService(QUrl feedUrl, QString runningVersion);
+    // version) and handed to the screens; tests make their own over a local feed. A feed that has
+    // not answered in full within `answerTimeout` counts as unreachable.
+    UpdateService(QUrl feedUrl, QString runningVersion,
+                  std::chrono::milliseconds answerTimeout = std::chrono::seconds(15));
     UpdateService(const UpdateService &) = delete;
     UpdateService &operator=(const UpdateService &) = delete;
 
@@ -34,4 +37,5 @@ private:
 
     QUrl m_feedUrl;
     QString m_runningVersion;
+    std::chrono::milliseconds m_answerTimeout;
 };

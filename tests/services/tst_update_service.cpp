@@ -223,6 +223,20 @@ private slots:
         QCOMPARE(server.requests().size(), 0);
     }
 
+    // A feed server that takes the connection and never answers: the check ends by itself, as
+    // an unreachable feed does, so the settings button does not wait forever.
+    void silentFeedEndsTheCheck()
+    {
+        TestHttpServer server;
+        server.useTls(m_certificate, m_key);
+        server.setSilent(true);
+        QVERIFY(server.listenOnLoopback());
+        UpdateService service(feedUrl(server), QStringLiteral("1.9.3"), std::chrono::milliseconds(1000));
+
+        QVERIFY(!awaitTask(service.checkForUpdates(true, true), 10000).has_value());
+        QCOMPARE(g_log, QStringList{QStringLiteral("Error checking for updates: no answer within 1000 ms")});
+    }
+
     void openableUrls_data()
     {
         QTest::addColumn<QString>("url");
