@@ -3,12 +3,14 @@
 #include "build_config.h"
 
 #include <QCoroSignal>
+#include <QDebug>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
 
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -63,9 +65,10 @@ ConnectivityController::ConnectivityController(QObject *parent)
 }
 
 ConnectivityController::ConnectivityController(QString probeHost, std::chrono::milliseconds checkInterval,
-                                               std::chrono::milliseconds lookupTimeout, QObject *parent)
+                                               std::chrono::milliseconds lookupTimeout, QObject *parent,
+                                               Resolver resolver)
     : ObservableController(parent), m_probeHost(std::move(probeHost)), m_checkInterval(checkInterval),
-      m_lookupTimeout(lookupTimeout)
+      m_lookupTimeout(lookupTimeout), m_resolver(resolver ? std::move(resolver) : Resolver(resolveOnWorker))
 {
 }
 
@@ -102,7 +105,16 @@ QCoro::Task<> ConnectivityController::_checkStatus()
         co_return;
     QPointer<ConnectivityController> self(this);
     _setChecking(true);
-    const bool online = co_await _hasInternetAccess();
+    // A check that cannot run counts as offline; the flag must come down whatever happens, or
+    // every later tick would find it up and skip its check.
+    bool online = false;
+    try {
+        online = co_await _hasInternetAccess();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Connectivity Check Error: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Connectivity Check Error: unknown failure");
+    }
     if (!self)
         co_return;
     _updateOnlineStatus(online);
@@ -112,7 +124,7 @@ QCoro::Task<> ConnectivityController::_checkStatus()
 QCoro::Task<bool> ConnectivityController::_hasInternetAccess()
 {
     QFutureWatcher<bool> watcher;
-    watcher.setFuture(resolveOnWorker(m_probeHost));
+    watcher.setFuture(m_resolver(m_probeHost));
     const auto finished = co_await qCoro(&watcher, &QFutureWatcher<bool>::finished, m_lookupTimeout);
     co_return finished.has_value() && watcher.future().resultCount() > 0 && watcher.result();
 }

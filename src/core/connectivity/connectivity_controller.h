@@ -3,9 +3,11 @@
 #include "core/utils/observable_controller.h"
 #include <QCoro/QCoroTask>
 
+#include <QFuture>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -17,10 +19,15 @@ class ConnectivityController : public ObservableController
     Q_OBJECT
 
 public:
+    // Starts one look-up of a host name and yields whether it gave an address. The system's one
+    // runs on a thread of its own; starting it may throw (no thread can be made).
+    using Resolver = std::function<QFuture<bool>(const QString &host)>;
+
     // The probe host of the build settings, every 10 s, at most 3 s per look-up.
     explicit ConnectivityController(QObject *parent = nullptr);
     ConnectivityController(QString probeHost, std::chrono::milliseconds checkInterval,
-                           std::chrono::milliseconds lookupTimeout, QObject *parent = nullptr);
+                           std::chrono::milliseconds lookupTimeout, QObject *parent = nullptr,
+                           Resolver resolver = {});
     ~ConnectivityController() override;
 
     // Absent until the first check has finished.
@@ -43,6 +50,7 @@ private:
     QString m_probeHost;
     std::chrono::milliseconds m_checkInterval;
     std::chrono::milliseconds m_lookupTimeout;
+    Resolver m_resolver;
     std::optional<bool> m_isOnline;
     bool m_isChecking = false;
     QTimer *_timer = nullptr;

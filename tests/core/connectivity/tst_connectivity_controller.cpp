@@ -16,6 +16,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <system_error>
+
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -188,6 +190,25 @@ private slots:
         QCOMPARE(controller.findChildren<QTimer *>().size(), 1);
         QTRY_VERIFY(controller.isOnline().has_value());
         QCOMPARE(controller.findChildren<QTimer *>().size(), 1);
+    }
+
+    // A check that cannot even start its look-up (no thread can be made) counts as offline and
+    // still ends, so the next tick checks again instead of finding the last one forever running.
+    void failedCheckStillEnds()
+    {
+        int calls = 0;
+        auto resolver = [&calls](const QString &) -> QFuture<bool> {
+            if (++calls == 1)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return QtFuture::makeReadyFuture(true);
+        };
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Connectivity Check Error: ")));
+        ConnectivityController controller(kKnownHost, 100ms, 3s, nullptr, resolver);
+        controller.initialize();
+        QCOMPARE(controller.isOnline(), std::optional<bool>(false));
+        QVERIFY(!controller.isChecking());
+        QTRY_COMPARE(controller.isOnline(), std::optional<bool>(true));
+        QVERIFY(calls >= 2);
     }
 
     void disposeStopsTheChecks()
