@@ -277,13 +277,15 @@ QCoro::Task<> HomeController::fetchLastActivities()
         const std::optional<QString> lastSeen = co_await m_devicesDao->getLastScanTime();
         if (!self)
             co_return;
-        m_lastScanTime.reset();
+        // A date that cannot be read leaves the last scan time as it was, not gone.
+        std::optional<QDateTime> scanTime;
         if (lastSeen) {
             const QDateTime parsed = QDateTime::fromString(*lastSeen, Qt::ISODateWithMs);
             if (!parsed.isValid())
                 throw std::invalid_argument("not a timestamp: " + lastSeen->toStdString());
-            m_lastScanTime = parsed;
+            scanTime = parsed;
         }
+        m_lastScanTime = scanTime;
         notify();
     } catch (...) {
         logFailure(QStringLiteral("Erro ao buscar últimas atividades: "));

@@ -238,6 +238,23 @@ private slots:
         QVERIFY(!controller.lastScanTime());
     }
 
+    // A last-seen date that cannot be read keeps the last scan time shown before.
+    void unreadableScanTimeKeepsThePreviousOne()
+    {
+        awaitTask(
+            m_stores->devices->insertOrUpdate({{QStringLiteral("ip_address"), QStringLiteral("10.0.0.7")}}));
+        HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
+        awaitTask(controller.fetchLastActivities());
+        const std::optional<QDateTime> before = controller.lastScanTime();
+        QVERIFY(before && before->isValid());
+
+        awaitTask(m_stores->db->execute(QStringLiteral("UPDATE devices SET last_seen = 'yesterday'")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+                                             "^Erro ao buscar últimas atividades: .*yesterday")));
+        awaitTask(controller.fetchLastActivities());
+        QCOMPARE(controller.lastScanTime(), before);
+    }
+
     void disposeEndsNotifications()
     {
         HomeController controller = makeController(std::make_unique<TableWifiInfo>(), {}, nullptr);
