@@ -37,9 +37,11 @@ def csv_document(headers, rows):
     return "\r\n".join(",".join(csv_field(field) for field in line) for line in [headers, *rows]).encode("latin-1")
 
 
-def speed_rows(s):
-    """The stored speed tests as the history shows and exports them, newest first."""
-    return [(day_and_time(date), f"{ping:.0f}", f"{download:.2f} MB", f"{upload:.2f} MB") for date, ping, download, upload
+def speed_rows(s, unit="Mbps"):
+    """The stored speed tests as the history shows and exports them, newest first. CSV cells keep
+    the " MB" of files written before; everywhere else a speed reads in Mbps."""
+    return [(day_and_time(date), f"{ping:.0f}", f"{download:.2f} {unit}", f"{upload:.2f} {unit}")
+            for date, ping, download, upload
             in s.query("SELECT date, ping, download_speed, upload_speed FROM network_stats ORDER BY date DESC")]
 
 
@@ -112,7 +114,7 @@ def history(s):
         expect_named_controls(s)
 
     with s.step("both histories exported as CSV"):
-        for title, headers, rows in (("speedHistoryTitle", SPEED_HEADERS, speed),
+        for title, headers, rows in (("speedHistoryTitle", SPEED_HEADERS, speed_rows(s, "MB")),
                                      ("scanHistoryTitle", SCAN_HEADERS, scans)):
             path = export(s, title, "exportCsv", "csvExportSuccess", "csv")
             with open(path, "rb") as written:

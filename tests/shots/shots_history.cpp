@@ -31,9 +31,12 @@
 
 namespace {
 
-std::shared_ptr<AppSettingsController> historyOver(const QTemporaryDir &dir, bool dark, bool full)
+std::shared_ptr<AppSettingsController> historyOver(const QTemporaryDir &dir, bool dark, bool full,
+                                                   std::shared_ptr<AppDatabase> *database = nullptr)
 {
     auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+    if (database)
+        *database = db;
     auto stats = std::make_shared<NetworkStatsDao>(db);
     auto scans = std::make_shared<ScanHistoryDao>(db);
     auto preferences = std::make_shared<PreferencesService>(
@@ -77,14 +80,21 @@ void history(Shots &shots)
         Shots::forEachLook(prefix, [&shots, full](const Shots::Look &look) {
             QTemporaryDir dir;
             BootstrapData data;
-            data.settingsController = historyOver(dir, look.dark, full);
+            std::shared_ptr<AppDatabase> db;
+            data.settingsController = historyOver(dir, look.dark, full, &db);
             AppShell shell(data);
             shell._handleViewChange(QStringLiteral("history"));
             auto *page = qobject_cast<HistoryPage *>(shell.currentPage()->body());
             awaitTask(page->loadHistory());
             shots.save(shell, look.name, {look.width, 900});
-            if (!full)
+            if (!full) {
+                // The same screen when the history cannot be read: the failure and its retry.
+                awaitTask(
+                    db->execute(QStringLiteral("ALTER TABLE network_stats RENAME TO network_stats_away")));
+                awaitTask(page->loadHistory());
+                shots.save(shell, look.name + QStringLiteral("-failed"), {look.width, 900});
                 return;
+            }
             // The charts opened, the view scrolled down to them.
             for (InformationCard *card : {page->downloadChart()->card(), page->uploadChart()->card(),
                                           page->deviceCountChart()->card(), page->recurrenceChart()->card()})
@@ -96,6 +106,14 @@ void history(Shots &shots)
                 if (area->widget() && area->widget()->isAncestorOf(page->scanCharts()))
                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             shots.save(shell, look.name + QStringLiteral("-charts"), {look.width, 900});
+            if (look.width != 1280) {
+                // Narrow: the tips in their dialog.
+                QTest::mouseClick(page->tipsButton(), Qt::LeftButton);
+                if (auto *tips = shell.findChild<QDialog *>(QStringLiteral("tipsDialog"))) {
+                    shots.saveShown(*tips, look.name + QStringLiteral("-tips"));
+                    tips->reject();
+                }
+            }
             if (look.width == 1280) {
                 QTest::mouseClick(page->tipsButton(), Qt::LeftButton);
                 shots.save(shell, look.name + QStringLiteral("-tips"), {look.width, 900});

@@ -56,7 +56,7 @@ QList<AppRoute> routesWith(std::shared_ptr<SampleSource> source)
 QDialog *shownHelp()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("networkHelpDialog") && w->isVisible())
+        if (w->objectName() == QLatin1String("tipsDialog") && w->isVisible())
             return qobject_cast<QDialog *>(w);
     }
     return nullptr;

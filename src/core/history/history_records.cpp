@@ -31,9 +31,10 @@ double numberOf(const QVariant &value)
     return ok ? number : 0.0;
 }
 
-QString speedText(const QVariant &speed)
+QString speedText(const QVariant &speed, SpeedLabel label)
 {
-    return QString::number(numberOf(speed), 'f', 2) + QStringLiteral(" MB");
+    return QString::number(numberOf(speed), 'f', 2) +
+           (label == SpeedLabel::Mbps ? QStringLiteral(" Mbps") : QStringLiteral(" MB"));
 }
 
 QString pingText(const QVariant &ping)
@@ -60,7 +61,7 @@ int addressCount(const QVariant &ips)
     return scan.deviceCount();
 }
 
-ExportTable speedExport(const QList<QVariantMap> &records)
+ExportTable speedExport(const QList<QVariantMap> &records, SpeedLabel label)
 {
     ExportTable table;
     table.headers = {QStringLiteral("Data"), QStringLiteral("Ping"), QStringLiteral("Download"),
@@ -69,8 +70,8 @@ ExportTable speedExport(const QList<QVariantMap> &records)
     for (const QVariantMap &record : records)
         table.rows << QStringList{dateText(record.value(QStringLiteral("date"))),
                                   pingText(record.value(QStringLiteral("ping"))),
-                                  speedText(record.value(QStringLiteral("speedDownload"))),
-                                  speedText(record.value(QStringLiteral("speedUpload")))};
+                                  speedText(record.value(QStringLiteral("speedDownload")), label),
+                                  speedText(record.value(QStringLiteral("speedUpload")), label)};
     return table;
 }
 
@@ -85,10 +86,11 @@ ExportTable scanExport(const QList<QVariantMap> &records)
     return table;
 }
 
-QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records)
+QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records, SpeedLabel label)
 {
-    QFuture<ExportTable> building = QtConcurrent::run(
-        [speed, records = std::move(records)] { return speed ? speedExport(records) : scanExport(records); });
+    QFuture<ExportTable> building = QtConcurrent::run([speed, records = std::move(records), label] {
+        return speed ? speedExport(records, label) : scanExport(records);
+    });
     const ExportTable table = co_await building;
     co_return table;
 }

@@ -15,8 +15,11 @@ namespace HistoryRecords {
 
 // "dd/MM HH:mm" of a stored date; a damaged date is shown as it is stored.
 QString dateText(const QVariant &storedDate);
-// A speed as a number with 2 decimals and " MB"; text that is not a number reads as 0.
-QString speedText(const QVariant &speed);
+// How a speed is labelled: in Mbps wherever people read it; CSV cells keep the " MB" that files
+// written by earlier versions carry, for the programs that already read them.
+enum class SpeedLabel { Mbps, CsvCompatible };
+// A speed as a number with 2 decimals and its unit; text that is not a number reads as 0.
+QString speedText(const QVariant &speed, SpeedLabel label = SpeedLabel::Mbps);
 // The ping as stored.
 QString pingText(const QVariant &ping);
 // The addresses of a scan, trimmed, without empty parts.
@@ -32,10 +35,11 @@ struct ExportTable
     QStringList headers;
     QList<QStringList> rows;
 };
-ExportTable speedExport(const QList<QVariantMap> &records);
+ExportTable speedExport(const QList<QVariantMap> &records, SpeedLabel label = SpeedLabel::Mbps);
 ExportTable scanExport(const QList<QVariantMap> &records);
 // Either table, formatted on a worker thread: a long scan history takes a while to format.
-QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records);
+QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records,
+                                             SpeedLabel label = SpeedLabel::Mbps);
 // "historico_velocidade_2026-03-07" / "historico_scan_2026-03-07".
 QString speedFileStem(const QDate &day);
 QString scanFileStem(const QDate &day);

@@ -1,5 +1,6 @@
 #include "history_page.h"
 
+#include "core/history/history_help_text.h"
 #include "core/history/history_records.h"
 #include "core/i18n/i18n.h"
 #include "core/platform/launcher.h"
@@ -7,7 +8,6 @@
 #include "core/utils/failure_text.h"
 #include "export/export_service.h"
 #include "history_section.h"
-#include "history_tips_panel.h"
 #include "recurrence_bar_chart.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
@@ -17,6 +17,8 @@
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/ip_list_delegate.h"
 #include "shared/widgets/lottie_widget.h"
+#include "shared/widgets/orvix_button.h"
+#include "shared/widgets/tips_panel.h"
 #include "shared/widgets/vertical_scroll_area.h"
 #include "single_line_history_chart.h"
 
@@ -44,15 +46,16 @@ QList<GridColumn> speedColumns()
     auto cell = [](auto text, const char *key) {
         return [text, key = field(key)](const QVariantMap &row) -> QVariant { return text(row.value(key)); };
     };
+    auto speed = [](const QVariant &value) { return HistoryRecords::speedText(value); };
     return {
         {field("date"), I18n::t(field("date")), GridColumn::Type::Text, 150, std::nullopt,
          cell(&HistoryRecords::dateText, "date")},
         {field("ping"), I18n::t(field("ping")), GridColumn::Type::Text, 100, std::nullopt,
          cell(&HistoryRecords::pingText, "ping")},
         {field("download"), I18n::t(field("download")), GridColumn::Type::Text, std::nullopt, std::nullopt,
-         cell(&HistoryRecords::speedText, "speedDownload")},
+         cell(speed, "speedDownload")},
         {field("upload"), I18n::t(field("upload")), GridColumn::Type::Text, std::nullopt, std::nullopt,
-         cell(&HistoryRecords::speedText, "speedUpload")},
+         cell(speed, "speedUpload")},
     };
 }
 
@@ -103,12 +106,44 @@ QWidget *emptyState()
     return page;
 }
 
+// What a failed load leaves: the message, the failure's own text (selectable, to copy into a
+// report) and a retry.
+QWidget *loadFailureState(QLabel *&details, OrvixButton *&retry)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("historyLoadFailure"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    auto *heading = new QLabel(I18n::t(QStringLiteral("historyLoadError")), page);
+    heading->setObjectName(QStringLiteral("historyLoadErrorText"));
+    heading->setWordWrap(true);
+    heading->setAlignment(Qt::AlignCenter);
+    OrvixStyle::apply(heading, OrvixStyle::h3(), SurfaceColors::text());
+    layout->addWidget(heading);
+    details = new QLabel(page);
+    details->setObjectName(QStringLiteral("historyLoadErrorDetails"));
+    details->setTextFormat(Qt::PlainText);
+    details->setWordWrap(true);
+    details->setAlignment(Qt::AlignCenter);
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    OrvixStyle::apply(details, OrvixStyle::text(), SurfaceColors::text());
+    layout->addWidget(details);
+    layout->addSpacing(12);
+    retry = new OrvixButton(I18n::t(QStringLiteral("tryAgain")), 200, std::nullopt, page);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launcher &launcher, QWidget *parent)
     : QWidget(parent), m_settings(std::move(settings)), m_launcher(launcher),
       m_tipsButton(new IconButton(AppIcon::HelpOutline, 24, 40)), m_stack(new QStackedLayout(this)),
-      m_empty(emptyState()), m_content(new QWidget(this)),
+      m_empty(emptyState()), m_failure(loadFailureState(m_failureText, m_retry)),
+      m_content(new QWidget(this)),
       m_speedSection(new HistorySection(I18n::t(QStringLiteral("speedHistoryTitle")), speedColumns(),
                                         HistoryCardDelegate::Kind::Speed)),
       m_scanSection(new HistorySection(I18n::t(QStringLiteral("scanHistoryTitle")), scanColumns(),
@@ -121,7 +156,7 @@ HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launch
                                                QStringLiteral("Mbps"))),
       m_countChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("deviceCount")), QStringLiteral("count"),
                                               QColor(SemanticColors::devices), QString())),
-      m_recurrenceChart(new RecurrenceBarChart), m_tipsPanel(new HistoryTipsPanel)
+      m_recurrenceChart(new RecurrenceBarChart), m_tipsPanel(new TipsPanel(historyHelpText()))
 {
     setObjectName(QStringLiteral("historyPage"));
     m_tipsButton->setObjectName(QStringLiteral("tipsButton"));
@@ -156,7 +191,9 @@ HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launch
     m_tipsPanel->hide();
 
     m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_failure);
     m_stack->addWidget(m_content);
+    connect(m_retry, &OrvixButton::clicked, this, [this] { loadHistory(); });
 
     auto wire = [this](HistorySection *section, Kind kind) {
         connect(section, &HistorySection::exportCsvRequested, this,
@@ -191,26 +228,60 @@ bool HistoryPage::isEmptyStateShown() const
     return m_stack->currentWidget() == m_empty;
 }
 
+bool HistoryPage::isLoadFailureShown() const
+{
+    return m_stack->currentWidget() == m_failure;
+}
+
 QCoro::Task<void> HistoryPage::loadHistory()
+{
+    QPointer<HistoryPage> self(this);
+    QCoro::Task<std::optional<QString>> reading = readHistory();
+    const std::optional<QString> failure = co_await reading;
+    if (self && failure)
+        showLoadFailure(*failure);
+}
+
+QCoro::Task<std::optional<QString>> HistoryPage::readHistory()
 {
     QPointer<HistoryPage> self(this);
     const std::shared_ptr<AppSettingsController> settings = m_settings;
     const quint64 generation = ++m_loadGeneration;
     QList<QVariantMap> speed;
     QList<QVariantMap> scans;
+    QString failure;
     try {
         speed = co_await settings->getHistoryRecords();
         scans = co_await settings->getScanHistoryRecords();
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("History Load Error: ") + currentFailureText();
-        co_return;
+        failure = currentFailureText();
+        if (failure.isEmpty())
+            failure = QStringLiteral("unknown failure");
+        qDebug().noquote() << QStringLiteral("History Load Error: ") + failure;
     }
     // A load started later (after a deletion, say) may finish first: an older answer would bring
-    // back what it removed.
+    // back what it removed, and an older failure would hide what the newer load shows.
     if (!self || generation != m_loadGeneration)
-        co_return;
+        co_return std::nullopt;
+    if (!failure.isEmpty())
+        co_return failure;
     m_speedRecords = speed;
     m_scanRecords = scans;
+    showHistory();
+    co_return std::nullopt;
+}
+
+void HistoryPage::showLoadFailure(const QString &failure)
+{
+    m_failureText->setText(failure);
+    m_stack->setCurrentWidget(m_failure);
+}
+
+void HistoryPage::forgetRecord(qint64 id, Kind kind)
+{
+    QList<QVariantMap> &records = kind == Kind::Speed ? m_speedRecords : m_scanRecords;
+    records.removeIf(
+        [id](const QVariantMap &record) { return record.value(QStringLiteral("id")).toLongLong() == id; });
     showHistory();
 }
 
@@ -249,7 +320,7 @@ void HistoryPage::relayout()
 void HistoryPage::pressTips()
 {
     if (!m_wide) {
-        showCustomDialog(this, I18n::t(QStringLiteral("tips")), HistoryTipsPanel::helpContent());
+        showTipsDialog(this, historyHelpText());
         return;
     }
     m_showTips = !m_showTips;
@@ -312,9 +383,18 @@ QCoro::Task<void> HistoryPage::deleteRecord(qint64 id, Kind kind, QPointer<QDial
     }
     if (!self)
         co_return;
-    co_await loadHistory();
-    if (self && dialog)
+    QCoro::Task<std::optional<QString>> reloading = readHistory();
+    const std::optional<QString> failure = co_await reloading;
+    if (!self)
+        co_return;
+    // The record is gone from the database even when the rest cannot be read again: it leaves the
+    // screen, and the person learns that what is shown may be out of date.
+    if (failure)
+        forgetRecord(id, kind);
+    if (dialog)
         dialog->accept();
+    if (failure)
+        Dialogs::alert(this, *failure, I18n::t(QStringLiteral("historyLoadError")));
 }
 
 QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
@@ -327,8 +407,9 @@ QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
     QString failure;
     try {
         const bool speed = kind == Kind::Speed;
-        QCoro::Task<HistoryRecords::ExportTable> preparing =
-            HistoryRecords::exportTableOnWorker(speed, speed ? m_speedRecords : m_scanRecords);
+        QCoro::Task<HistoryRecords::ExportTable> preparing = HistoryRecords::exportTableOnWorker(
+            speed, speed ? m_speedRecords : m_scanRecords,
+            pdf ? HistoryRecords::SpeedLabel::Mbps : HistoryRecords::SpeedLabel::CsvCompatible);
         const HistoryRecords::ExportTable table = co_await preparing;
         if (!self)
             co_return;

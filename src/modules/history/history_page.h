@@ -9,23 +9,26 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AppSettingsController;
 class HistorySection;
-class HistoryTipsPanel;
 class IconButton;
 class Launcher;
+class OrvixButton;
 class QBoxLayout;
 class QDialog;
+class QLabel;
 class QStackedLayout;
 class RecurrenceBarChart;
 class SingleLineHistoryChart;
+class TipsPanel;
 
 // The history view: the stored speed tests and scans, each in a section shown as a grid (wide,
 // from 900 px) or as cards (narrow), with their charts below; single records are deleted after a
 // confirmation, either history is exported as PDF or CSV into the downloads folder, and the tips
 // are a side panel (wide) or a dialog (narrow). Loaded once when opened and again after each
-// deletion.
+// deletion; a load that fails says so, with a retry, instead of looking like an empty history.
 class HistoryPage : public QWidget
 {
     Q_OBJECT
@@ -41,7 +44,7 @@ public:
 
     static ShellView view(const ViewContext &context);
 
-    // Reads both histories and shows them.
+    // Reads both histories and shows them, or the failure and a retry when they cannot be read.
     QCoro::Task<void> loadHistory();
     // Asks whether to delete a record; "yes" deletes it, reloads and then closes the dialog.
     QDialog *confirmDelete(qint64 id, Kind kind);
@@ -52,6 +55,8 @@ public:
     const QList<QVariantMap> &scanRecords() const { return m_scanRecords; }
     bool isWide() const { return m_wide; }
     bool isEmptyStateShown() const;
+    bool isLoadFailureShown() const;
+    OrvixButton *retryButton() const { return m_retry; }
     bool tipsShown() const { return m_showTips; }
     IconButton *tipsButton() const;
     HistorySection *speedSection() const { return m_speedSection; }
@@ -62,13 +67,16 @@ public:
     SingleLineHistoryChart *uploadChart() const { return m_uploadChart; }
     SingleLineHistoryChart *deviceCountChart() const { return m_countChart; }
     RecurrenceBarChart *recurrenceChart() const { return m_recurrenceChart; }
-    HistoryTipsPanel *tipsPanel() const { return m_tipsPanel; }
+    TipsPanel *tipsPanel() const { return m_tipsPanel; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> deleteRecord(qint64 id, Kind kind, QPointer<QDialog> dialog);
+    QCoro::Task<std::optional<QString>> readHistory();
+    void showLoadFailure(const QString &failure);
+    void forgetRecord(qint64 id, Kind kind);
     void showHistory();
     void relayout();
     void pressTips();
@@ -86,6 +94,10 @@ private:
     QPointer<IconButton> m_tipsButton;
     QStackedLayout *m_stack;
     QWidget *m_empty;
+    // Made with the failure state below them.
+    QLabel *m_failureText = nullptr;
+    OrvixButton *m_retry = nullptr;
+    QWidget *m_failure;
     QWidget *m_content;
     HistorySection *m_speedSection;
     HistorySection *m_scanSection;
@@ -97,5 +109,5 @@ private:
     SingleLineHistoryChart *m_uploadChart;
     SingleLineHistoryChart *m_countChart;
     RecurrenceBarChart *m_recurrenceChart;
-    HistoryTipsPanel *m_tipsPanel;
+    TipsPanel *m_tipsPanel;
 };

@@ -2,6 +2,7 @@
 
 #include "card_information.h"
 #include "controllers/more_information_controller.h"
+#include "core/content/page_texts.h"
 #include "core/i18n/i18n.h"
 #include "core/layout/column_layout.h"
 #include "core/network_info/network_facts.h"
@@ -9,8 +10,8 @@
 #include "core/platform/launch_url.h"
 #include "core/platform/location_settings.h"
 #include "message_bar.h"
-#include "network_tips.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/tips_panel.h"
 #include "shared/widgets/vertical_scroll_area.h"
 
 #include <QGridLayout>
@@ -53,7 +54,7 @@ MoreInformationPage::MoreInformationPage(std::shared_ptr<NetworkInfoDataSource> 
       m_controller(new MoreInformationController(std::move(source), this)),
       m_tipsButton(new IconButton(AppIcon::Lightbulb, 24, 40)), m_stack(new QStackedLayout(this)),
       m_loading(new QWidget(this)), m_content(new QWidget(this)), m_grid(new QGridLayout),
-      m_tipsPanel(new TipsPanel(m_content))
+      m_tipsPanel(new TipsPanel(PageTexts::helpContent(), m_content))
 {
     setObjectName(QStringLiteral("moreInformationPage"));
     m_tipsButton->setObjectName(QStringLiteral("tipsButton"));
@@ -180,7 +181,7 @@ void MoreInformationPage::relayout()
 void MoreInformationPage::pressTips()
 {
     if (!m_wide) {
-        showNetworkHelpDialog(this);
+        showTipsDialog(this, PageTexts::helpContent());
         return;
     }
     m_tipsShown = !m_tipsShown;

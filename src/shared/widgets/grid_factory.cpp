@@ -1,5 +1,6 @@
 #include "grid_factory.h"
 
+#include "grid_accessible.h"
 #include "orvix_decoration.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/theme.h"
@@ -28,7 +29,7 @@ QColor withAlpha(QColor color, qreal alpha)
 } // namespace
 
 GridFactory::GridFactory(const QList<GridColumn> &columns, QWidget *parent)
-    : QWidget(parent), m_model(new GridTableModel(columns, this)), m_view(new QTableView(this))
+    : QWidget(parent), m_model(new GridTableModel(columns, this)), m_view(new GridTableView(this))
 {
     setObjectName(QStringLiteral("gridFactory"));
     auto *layout = new QVBoxLayout(this);
@@ -37,6 +38,9 @@ GridFactory::GridFactory(const QList<GridColumn> &columns, QWidget *parent)
     layout->addWidget(m_view);
 
     m_view->setModel(m_model);
+    connect(m_view, &GridTableView::deleteRequested, this, [this](const QModelIndex &index) {
+        emit deleteRequested(index.data(GridTableModel::RowRole).toMap());
+    });
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -77,6 +81,11 @@ GridFactory::GridFactory(const QList<GridColumn> &columns, QWidget *parent)
     m_view->installEventFilter(this);
     applyTheme();
     scaleColumns();
+}
+
+QTableView *GridFactory::view() const
+{
+    return m_view;
 }
 
 void GridFactory::setRows(QList<QVariantMap> rows)
@@ -160,7 +169,7 @@ bool GridFactory::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex current = m_view->currentIndex();
         if (key->key() == Qt::Key_Delete && current.isValid() &&
             m_view->selectionModel()->isRowSelected(current.row(), {})) {
-            emit deleteRequested(current.data(GridTableModel::RowRole).toMap());
+            m_view->requestDelete(current);
             return true;
         }
     }

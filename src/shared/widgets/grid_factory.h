@@ -4,13 +4,15 @@
 
 #include <QWidget>
 
+class GridTableView;
 class QAbstractItemDelegate;
 class QTableView;
 
 // The history's table: a read-only grid over a GridTableModel, row numbers in the vertical
 // header (frozen at the start edge), columns scaled to fill the width and still resizable by hand,
 // no column menus, colours of the theme in force, in a rounded box with a 1 px border. The Delete
-// key on a selected row asks for that row to be deleted.
+// key on a selected row, or a screen reader's delete action on one of its cells, asks for that row
+// to be deleted.
 class GridFactory : public QWidget
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
     void setDelegateForField(const QString &field, QAbstractItemDelegate *delegate);
 
     GridTableModel *model() const { return m_model; }
-    QTableView *view() const { return m_view; }
+    QTableView *view() const;
 
 signals:
     void deleteRequested(const QVariantMap &row);
@@ -37,6 +39,6 @@ private:
     void scaleColumns();
 
     GridTableModel *m_model;
-    QTableView *m_view;
+    GridTableView *m_view;
     bool m_scaling = false;
 };

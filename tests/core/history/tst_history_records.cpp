@@ -37,10 +37,14 @@ private slots:
                               << QStringLiteral("14/12 09:05");
         QTest::newRow("damaged date shown as stored")
             << HistoryRecords::dateText(QStringLiteral("yesterday")) << QStringLiteral("yesterday");
+        // Rates are megabits per second; only CSV cells keep the " MB" of files written before.
         QTest::newRow("speed") << HistoryRecords::speedText(QStringLiteral("95.5"))
-                               << QStringLiteral("95.50 MB");
+                               << QStringLiteral("95.50 Mbps");
         QTest::newRow("speed not a number")
-            << HistoryRecords::speedText(QStringLiteral("n/a")) << QStringLiteral("0.00 MB");
+            << HistoryRecords::speedText(QStringLiteral("n/a")) << QStringLiteral("0.00 Mbps");
+        QTest::newRow("speed in a CSV cell")
+            << HistoryRecords::speedText(QStringLiteral("95.5"), HistoryRecords::SpeedLabel::CsvCompatible)
+            << QStringLiteral("95.50 MB");
         QTest::newRow("ping as stored")
             << HistoryRecords::pingText(QStringLiteral("12")) << QStringLiteral("12");
         QTest::newRow("stems") << HistoryRecords::speedFileStem(QDate(2026, 3, 7)) + QLatin1Char(' ') +
@@ -81,6 +85,12 @@ private slots:
         QCOMPARE(speedTable.headers, (QStringList{QStringLiteral("Data"), QStringLiteral("Ping"),
                                                   QStringLiteral("Download"), QStringLiteral("Upload")}));
         QCOMPARE(speedTable.rows,
+                 (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("12"),
+                                      QStringLiteral("95.50 Mbps"), QStringLiteral("2.50 Mbps")}}));
+        const auto csvTable = HistoryRecords::speedExport({speed(QStringLiteral("95.5"))},
+                                                          HistoryRecords::SpeedLabel::CsvCompatible);
+        QCOMPARE(csvTable.headers, speedTable.headers);
+        QCOMPARE(csvTable.rows,
                  (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("12"),
                                       QStringLiteral("95.50 MB"), QStringLiteral("2.50 MB")}}));
         const auto scanTable = HistoryRecords::scanExport({scan(QStringLiteral("10.0.0.1,10.0.0.7"))});

@@ -16,11 +16,15 @@
 #include "private_home.h"
 #include "recording_launcher.h"
 #include "shared/widgets/app_alert_dialog.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/grid_factory.h"
 #include "shared/widgets/history_line_chart.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/information_card.h"
+#include "shared/widgets/orvix_button.h"
+#include "shared/widgets/passage_label.h"
 #include "shared/widgets/success_dialog.h"
+#include "shared/widgets/tips_panel.h"
 #include "ui_test_support.h"
 
 #include <QAccessible>
@@ -31,10 +35,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,13 +53,14 @@ namespace {
 struct Store
 {
     QTemporaryDir dir;
+    std::shared_ptr<AppDatabase> db;
     std::shared_ptr<NetworkStatsDao> stats;
     std::shared_ptr<ScanHistoryDao> scans;
     std::shared_ptr<AppSettingsController> settings;
 
     Store()
     {
-        auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
+        db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
         stats = std::make_shared<NetworkStatsDao>(db);
         scans = std::make_shared<ScanHistoryDao>(db);
         auto preferences = std::make_shared<PreferencesService>(
@@ -73,6 +82,14 @@ struct Store
             stat.ping = 12;
             awaitTask(stats->insertStat(stat));
         }
+    }
+
+    // Reading the speed tests fails while their table is out of the way.
+    void breakSpeedTests(bool broken)
+    {
+        awaitTask(
+            db->execute(broken ? QStringLiteral("ALTER TABLE network_stats RENAME TO network_stats_away")
+                               : QStringLiteral("ALTER TABLE network_stats_away RENAME TO network_stats")));
     }
 
     void addScans(int count, const QString &ips = QStringLiteral("10.0.0.1,10.0.0.7"))
@@ -187,7 +204,13 @@ private slots:
         QCOMPARE(row->direction(), wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         QTest::mouseClick(page->tipsButton(), Qt::LeftButton);
         QCOMPARE(page->tipsShown(), wide);
-        QCOMPARE(openDialog(QStringLiteral("customDialog")) != nullptr, !wide);
+        // The tips panel and help dialog of every screen, with this screen's help text.
+        QDialog *dialog = openDialog(QStringLiteral("tipsDialog"));
+        QCOMPARE(dialog != nullptr, !wide);
+        QWidget *tips = wide ? static_cast<QWidget *>(page->tipsPanel()) : dialog;
+        QVERIFY(tips->isVisible());
+        QVERIFY(tips->findChild<PassageLabel *>()->text().contains(
+            I18n::t(QStringLiteral("historyDescriptionTitle"))));
     }
 
     void gridCells()
@@ -199,8 +222,8 @@ private slots:
         QCOMPARE(speed->model()->columnCount(), 4);
         QCOMPARE(speed->model()->headerData(0, Qt::Horizontal).toString(), I18n::t(QStringLiteral("date")));
         QCOMPARE((QStringList{cell(speed, 0, 0), cell(speed, 0, 1), cell(speed, 0, 2), cell(speed, 0, 3)}),
-                 (QStringList{QStringLiteral("10/12 09:05"), QStringLiteral("12"), QStringLiteral("95.50 MB"),
-                              QStringLiteral("10.00 MB")}));
+                 (QStringList{QStringLiteral("10/12 09:05"), QStringLiteral("12"),
+                              QStringLiteral("95.50 Mbps"), QStringLiteral("10.00 Mbps")}));
         GridFactory *scan = page->scanSection()->grid();
         QCOMPARE(scan->model()->headerData(2, Qt::Horizontal).toString(), I18n::t(QStringLiteral("ipList")));
         // The time shows once.
@@ -282,7 +305,7 @@ private slots:
         QTest::addColumn<QString>("spoken");
         QTest::newRow("speed test") << true << QStringLiteral("speedHistoryTitle")
                                     << QStringLiteral(
-                                           "10/12 09:05: Ping 12, Download 95.50 MB, Upload 10.00 MB");
+                                           "10/12 09:05: Ping 12, Download 95.50 Mbps, Upload 10.00 Mbps");
         QTest::newRow("scan") << false << QStringLiteral("scanHistoryTitle")
                               << QStringLiteral(
                                      "14/12 09:05: Dispositivos 2, IPs Encontrados: 10.0.0.1, 10.0.0.7");
@@ -335,6 +358,151 @@ private slots:
         QCOMPARE(speed ? awaitTask(m_store->stats->latestStats()).size()
                        : awaitTask(m_store->scans->getAll()).size(),
                  0);
+    }
+
+    // A history that cannot be read is not shown as an empty one: the failure is said, with its
+    // text, and the retry shows the records once they can be read.
+    void failedLoadOffersARetry()
+    {
+        m_store->addSpeed(2);
+        m_store->breakSpeedTests(true);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^History Load Error: ")));
+        auto page = open(1280);
+        QVERIFY(page->isLoadFailureShown());
+        QVERIFY(!page->isEmptyStateShown());
+        auto *details = page->findChild<QLabel *>(QStringLiteral("historyLoadErrorDetails"));
+        QVERIFY(details && details->isVisible());
+        QVERIFY2(details->text().contains(QStringLiteral("network_stats")), qPrintable(details->text()));
+        QVERIFY(page->findChild<QLabel *>(QStringLiteral("historyLoadErrorText"))->isVisible());
+        QCOMPARE(page->retryButton()->text(), I18n::t(QStringLiteral("tryAgain")));
+        QVERIFY(page->retryButton()->isVisible());
+
+        // Still unreadable: the failure stays.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^History Load Error: ")));
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(page->isLoadFailureShown());
+
+        m_store->breakSpeedTests(false);
+        QTest::keyClick(page->retryButton(), Qt::Key_Space);
+        QTRY_VERIFY(!page->isLoadFailureShown());
+        QCOMPARE(page->speedSection()->grid()->model()->rowCount(), 2);
+    }
+
+    // The record is deleted but the history cannot be read again: its row leaves the screen all
+    // the same, the others stay, and a notice says that the history could not be loaded.
+    void deletionWhoseReloadFails_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide grid") << true;
+        QTest::newRow("narrow cards") << false;
+    }
+
+    void deletionWhoseReloadFails()
+    {
+        QFETCH(bool, wide);
+        m_store->addScans(2);
+        auto page = open(wide ? 1280 : 880);
+        const qint64 firstId = page->scanRecords().first().value(QStringLiteral("id")).toLongLong();
+        QPointer<QDialog> dialog = page->confirmDelete(firstId, HistoryPage::Kind::Scan);
+        m_store->breakSpeedTests(true);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^History Load Error: ")));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(page->findChild<AppAlertDialog *>());
+        auto *alert = page->findChild<AppAlertDialog *>();
+        QCOMPARE(alert->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"))->text(),
+                 I18n::t(QStringLiteral("historyLoadError")));
+        QVERIFY(alert->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"))
+                    ->text()
+                    .contains(QStringLiteral("network_stats")));
+        QVERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(awaitTask(m_store->scans->getAll()).size(), 1);
+        QCOMPARE(page->scanRecords().size(), 1);
+        QVERIFY(page->scanRecords().first().value(QStringLiteral("id")).toLongLong() != firstId);
+        QCOMPARE(page->scanSection()->grid()->model()->rowCount(), 1);
+        QVERIFY(!page->isLoadFailureShown());
+        m_store->breakSpeedTests(false);
+    }
+
+    // A screen reader reaches the wide grid as a table of cells; each cell offers, besides
+    // selection, the delete action of its row (the Delete key's), which asks as a card's press does.
+    void gridRowsForScreenReaders()
+    {
+        m_store->addScans(2);
+        auto page = open(1280);
+        QTableView *view = page->scanSection()->grid()->view();
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), I18n::t(QStringLiteral("scanHistoryTitle")));
+        QAccessibleTableInterface *cells = table->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->rowCount(), 2);
+        QCOMPARE(cells->columnCount(), 3);
+        QCOMPARE(cells->columnDescription(0), I18n::t(QStringLiteral("dateAndTime")));
+
+        const qint64 secondId = page->scanRecords().at(1).value(QStringLiteral("id")).toLongLong();
+        QAccessibleInterface *cell = cells->cellAt(1, 2);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("10.0.0.1,10.0.0.7"));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 1);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().constFirst()->text(QAccessible::Name),
+                 I18n::t(QStringLiteral("ipList")));
+        // Laid out as the view's own focus events count: the corner, the column headers, then each
+        // row's number before its cells.
+        QCOMPARE(table->indexOfChild(cell), (1 + 1) * (3 + 1) + 2 + 1);
+
+        QAccessibleActionInterface *actions = cell->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(),
+                 (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("delete")}));
+        QCOMPARE(actions->localizedActionDescription(QStringLiteral("delete")),
+                 I18n::t(QStringLiteral("deleteRecordTitle")));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(cell->tableCellInterface()->isSelected());
+        QVERIFY(cells->isRowSelected(1));
+
+        actions->doAction(QStringLiteral("delete"));
+        QTRY_VERIFY(openDialog(QStringLiteral("deleteRecordDialog")));
+        QTest::mouseClick(openDialog(QStringLiteral("deleteRecordDialog"))
+                              ->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(cells->rowCount(), 1);
+        const QList<ScanHistory> left = awaitTask(m_store->scans->getAll());
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.constFirst().id != std::optional<qint64>(secondId));
+    }
+
+    // Speeds are megabits per second: the PDF says "Mbps"; the CSV cells keep their " MB", as
+    // files written by earlier versions have it and other programs may already read them.
+    void speedExportUnits()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        m_store->addSpeed(1);
+        auto page = open(1280);
+        const QString stem =
+            QDir::home().filePath(QStringLiteral("Downloads/historico_velocidade_") +
+                                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        awaitTask(page->exportHistory(HistoryPage::Kind::Speed, HistoryPage::Format::Csv));
+        QFile csv(stem + QStringLiteral(".csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("Data,Ping,Download,Upload\r\n10/12 09:05,12,95.50 MB,10.00 MB"));
+
+        awaitTask(page->exportHistory(HistoryPage::Kind::Speed, HistoryPage::Format::Pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), stem + QStringLiteral(".pdf"), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(shown.contains(QStringLiteral("95.50 Mbps")) && shown.contains(QStringLiteral("10.00 Mbps")),
+                 qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral(" MB ")) && !shown.contains(QStringLiteral(" MB\n")),
+                 qPrintable(shown));
     }
 
     // Success: the file is in the downloads folder and the notice's action opens it. A folder that

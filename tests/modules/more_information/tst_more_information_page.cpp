@@ -6,11 +6,11 @@
 #include "modules/more_information/card_information.h"
 #include "modules/more_information/message_bar.h"
 #include "modules/more_information/more_information_page.h"
-#include "modules/more_information/network_tips.h"
 #include "recording_launcher.h"
 #include "shared/styles/theme.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/passage_label.h"
+#include "shared/widgets/tips_panel.h"
 #include "ui_test_support.h"
 
 #include <QAccessible>
@@ -50,7 +50,7 @@ signals:
 QDialog *helpDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("networkHelpDialog") && w->isVisible())
+        if (w->objectName() == QLatin1String("tipsDialog") && w->isVisible())
             return qobject_cast<QDialog *>(w);
     }
     return nullptr;
@@ -182,7 +182,7 @@ private slots:
             QDialog *dialog = helpDialog();
             QVERIFY(!page.tipsShown());
             QVERIFY(dialog->findChild<PassageLabel *>()->text().contains(QStringLiteral("IPv6")));
-            QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("networkHelpClose")));
+            QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("tipsDialogClose")));
             QTest::keyClick(dialog, Qt::Key_Escape);
             QTRY_VERIFY(!helpDialog());
         }
@@ -272,7 +272,7 @@ private slots:
         QDialog *dialog = helpDialog();
         QCOMPARE(dialog->findChild<PassageLabel *>()->palette().color(QPalette::WindowText), text);
         QCOMPARE(dialog->palette().color(QPalette::Window), dark ? QColor(0xFF27272A) : QColor(Qt::white));
-        TipsPanel panel;
+        TipsPanel panel(PageTexts::helpContent());
         QCOMPARE(panel.findChild<PassageLabel *>()->palette().color(QPalette::WindowText), text);
     }
 
