@@ -226,6 +226,7 @@ QCoro::Task<> HomeController::startSpeedTest()
 void HomeController::_subscribeToNativeSpeedEvents()
 {
     disconnect(m_speedSubscription);
+    _subscribeToLatencyEvents();
     // The service's stream carries records only; its failures arrive as "error" records.
     m_speedSubscription =
         connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::speedUpdates, this,
@@ -236,6 +237,28 @@ void HomeController::_subscribeToNativeSpeedEvents()
                         _saveSpeedTestResult(status);
                     if (status.status == QLatin1String("done") || status.status == QLatin1String("error"))
                         disconnect(m_speedSubscription);
+                });
+}
+
+void HomeController::_subscribeToLatencyEvents()
+{
+    disconnect(m_loadedLatencySubscription);
+    disconnect(m_latencyReportSubscription);
+    m_latencyReport.reset();
+    m_loadedLatency.reset();
+    // Published before the "done" record, which stores it.
+    m_latencyReportSubscription = connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::latencyMeasured,
+                                          this, [this](const LatencyReport &report) {
+                                              m_latencyReport = report;
+                                              m_loadedLatency.reset();
+                                          });
+    m_loadedLatencySubscription =
+        connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::loadedLatencySampled, this,
+                [this](double milliseconds) {
+                    if (milliseconds <= 0 || !m_speedStatus)
+                        return;
+                    m_loadedLatency = LoadedLatency{m_speedStatus->phase, milliseconds};
+                    notify();
                 });
 }
 
@@ -251,6 +274,7 @@ QCoro::Task<> HomeController::_saveSpeedTestResult(SpeedStatus status)
         stat.availabilityPercent = 100;
         stat.totalTrafficMb = 0;
         stat.createdAt = DateHelper::timestampNow();
+        stat.latency = m_latencyReport;
         co_await m_statsDao->insertStat(stat);
         if (!self)
             co_return;
@@ -325,6 +349,8 @@ QCoro::Task<> HomeController::fetchScanHistory()
 void HomeController::dispose()
 {
     disconnect(m_speedSubscription);
+    disconnect(m_loadedLatencySubscription);
+    disconnect(m_latencyReportSubscription);
     m_mobileSpeedTestService->dispose();
     m_nativeSpeedTestService->dispose();
     ObservableController::dispose();

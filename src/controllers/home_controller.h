@@ -2,6 +2,7 @@
 
 #include "core/database/models/network_stat.h"
 #include "core/database/models/scan_history.h"
+#include "core/latency/latency_statistics.h"
 #include "core/models/device_model.h"
 #include "core/models/speed_status.h"
 #include "core/platform/gateway_lookup.h"
@@ -69,6 +70,10 @@ public:
 
     // The latest status record of the speed test; absent before the first.
     const std::optional<SpeedStatus> &speedStatus() const { return m_speedStatus; }
+    // Every latency figure of the last test that ended well; absent from the start of a test.
+    const std::optional<LatencyReport> &latencyReport() const { return m_latencyReport; }
+    // The last latency sample that succeeded while a transfer ran, with the phase it was taken in.
+    const std::optional<LoadedLatency> &loadedLatency() const { return m_loadedLatency; }
     // The devices of the current or last scan, in the order found.
     const QList<DeviceModel> &devices() const { return m_devices; }
     bool isScanning() const { return m_isScanning; }
@@ -90,6 +95,7 @@ protected:
     static QString _getDeviceName(const QString &ip, const QString &localIp,
                                   const std::optional<QString> &gatewayIp);
     void _subscribeToNativeSpeedEvents();
+    void _subscribeToLatencyEvents();
     QCoro::Task<> _saveSpeedTestResult(SpeedStatus status);
 
 private:
@@ -109,6 +115,10 @@ private:
 
     std::optional<SpeedStatus> m_speedStatus;
     QMetaObject::Connection m_speedSubscription;
+    QMetaObject::Connection m_loadedLatencySubscription;
+    QMetaObject::Connection m_latencyReportSubscription;
+    std::optional<LatencyReport> m_latencyReport;
+    std::optional<LoadedLatency> m_loadedLatency;
     QList<DeviceModel> m_devices;
     bool m_isScanning = false;
     double m_scanProgress = 0;

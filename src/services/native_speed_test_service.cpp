@@ -1,6 +1,7 @@
 #include "services/native_speed_test_service.h"
 
 #include "build_config.h"
+#include "core/native/latency_sampler.h"
 #include "core/native/native_functions.h"
 #include "core/native/native_runners.h"
 #include "core/native/native_worker.h"
@@ -52,6 +53,16 @@ NativeSpeedTestService::NativeSpeedTestService(SpeedTestEndpoints endpoints, QSt
     : QObject(parent), m_endpoints(std::move(endpoints)),
       m_libraryPath(libraryPath.isEmpty() ? NativeFunctions::_searchLibraryPath() : std::move(libraryPath))
 {
+    m_transferWindow.setSingleShot(true);
+    connect(&m_transferWindow, &QTimer::timeout, this, [this] {
+        // The sampler first: the stop would fail the sample in flight.
+        _stopLoadedSampling();
+        try {
+            NativeFunctions(m_libraryPath).stopAllProbes();
+        } catch (const std::exception &) {
+            // Logged by the binding; the transfer then runs its whole window.
+        }
+    });
 }
 
 NativeSpeedTestService::~NativeSpeedTestService()
@@ -74,7 +85,14 @@ QCoro::Task<> NativeSpeedTestService::startTest()
     try {
         m_progressCallback.open([this](double rate, double fraction) { _onSpeedUpdate(rate, fraction); });
 
+        m_idleSeries = {};
+        m_downloadSeries = {};
+        m_uploadSeries = {};
         const double ping = co_await _measurePing();
+        if (!self)
+            co_return;
+        m_idleSeries.add(ping);
+        co_await _sampleIdleLatency();
         if (!self)
             co_return;
         m_ping = ping;
@@ -85,12 +103,14 @@ QCoro::Task<> NativeSpeedTestService::startTest()
                                   m_endpoints.downloadPath,     m_endpoints.connections,
                                   m_progressCallback.address(), m_libraryPath};
         m_transferInFlight = true;
+        _startLoadedSampling(&m_downloadSeries);
         // Each task is named before the co_await (CONTRIBUTING.md, coroutines).
         QCoro::Task<double> downloadTest =
             runOnWorker(m_libraryPath, [request] { return _runMultithreadedDownloadTest(request); });
         const double download = co_await downloadTest;
         if (!self)
             co_return;
+        _stopLoadedSampling();
         m_transferInFlight = false;
         m_downloadResult = download;
         _emitStatus(statusRunning, phaseDownload, SpeedStatus::completeProgress, m_downloadResult, 0, m_ping);
@@ -105,14 +125,18 @@ QCoro::Task<> NativeSpeedTestService::startTest()
 
         request.path = m_endpoints.uploadPath;
         m_transferInFlight = true;
+        _startLoadedSampling(&m_uploadSeries);
         QCoro::Task<double> uploadTest =
             runOnWorker(m_libraryPath, [request] { return _runMultithreadedUploadTest(request); });
         const double upload = co_await uploadTest;
         if (!self)
             co_return;
+        _stopLoadedSampling();
         m_transferInFlight = false;
 
         m_progressCallback.close();
+        if (!m_disposed)
+            emit latencyMeasured(LatencyReport::of(m_idleSeries, m_downloadSeries, m_uploadSeries));
         _emitStatus(statusDone, phaseIdle, SpeedStatus::completeProgress, m_downloadResult, upload, m_ping);
     } catch (...) {
         failure = std::current_exception();
@@ -122,6 +146,7 @@ QCoro::Task<> NativeSpeedTestService::startTest()
     if (failure) {
         const QString error = failureText(failure);
         qDebug().noquote() << QStringLiteral("Native Speed Test Error: ") + error;
+        _stopLoadedSampling();
         m_transferInFlight = false;
         m_progressCallback.close();
         _emitStatus(statusError, phaseIdle, 0, 0, 0, 0, error);
@@ -159,6 +184,66 @@ QCoro::Task<double> NativeSpeedTestService::_measurePing()
         qDebug().noquote() << QStringLiteral("Error measuring native ping: ") + currentFailureText();
     }
     co_return 0.0;
+}
+
+QCoro::Task<> NativeSpeedTestService::_sampleIdleLatency()
+{
+    const QPointer<NativeSpeedTestService> self(this);
+    const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath};
+    // Spaced from the ping's start, so that slow samples do not stretch the series.
+    auto next = std::chrono::steady_clock::now();
+    for (int taken = 1; taken < m_endpoints.idleSamples; ++taken) {
+        next += m_endpoints.idleInterval;
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+        if (wait.count() > 0)
+            co_await QCoro::sleepFor(wait);
+        if (!self)
+            co_return;
+        try {
+            QCoro::Task<double> sample = runOnWorker(m_libraryPath, [request] { return _runMeasureLatency(request); });
+            const double latency = co_await sample;
+            if (!self)
+                co_return;
+            m_idleSeries.add(latency);
+        } catch (...) {
+            if (!self)
+                co_return;
+            // The library itself failed (and said so): the samples left would fail alike.
+            m_idleSeries.failed += m_endpoints.idleSamples - taken;
+            co_return;
+        }
+    }
+}
+
+void NativeSpeedTestService::_startLoadedSampling(LatencySeries *series)
+{
+    _stopLoadedSampling();
+    LatencySampler::Bounds bounds;
+    bounds.interval = m_endpoints.loadedInterval;
+    m_sampler = new LatencySampler(LatencyRequest{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath},
+                                   bounds, this);
+    connect(m_sampler, &LatencySampler::sampled, this, [this, series](double milliseconds) {
+        series->add(milliseconds);
+        if (!m_disposed)
+            emit loadedLatencySampled(milliseconds);
+    });
+    connect(m_sampler, &LatencySampler::failed, this, [](const QString &error) {
+        qDebug().noquote() << QStringLiteral("Error measuring native latency under load: ") + error;
+    });
+    m_sampler->start();
+    if (m_endpoints.transferWindow)
+        m_transferWindow.start(*m_endpoints.transferWindow);
+}
+
+void NativeSpeedTestService::_stopLoadedSampling()
+{
+    m_transferWindow.stop();
+    if (!m_sampler)
+        return;
+    m_sampler->stop();
+    delete m_sampler;
+    m_sampler = nullptr;
 }
 
 void NativeSpeedTestService::_emitStatus(const QString &status, const QString &phase, double progress,

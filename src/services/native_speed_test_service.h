@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/latency/latency_statistics.h"
 #include "core/models/speed_status.h"
 #include "core/native/speed_progress_callback.h"
 
@@ -7,9 +8,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+class LatencySampler;
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // Where a speed test measures: the build settings unless a test injects its own.
 struct SpeedTestEndpoints
@@ -21,6 +26,12 @@ struct SpeedTestEndpoints
     QString downloadPath;
     QString uploadPath;
     int connections = 0;
+    // How latency is sampled: before the download, and while each transfer fills the link.
+    int idleSamples = 10;
+    std::chrono::milliseconds idleInterval{100};
+    std::chrono::milliseconds loadedInterval{200};
+    // Test setting: ends each transfer this long after its start (the library's own window is 15 s).
+    std::optional<std::chrono::milliseconds> transferWindow;
 
     static SpeedTestEndpoints fromBuildSettings();
 };
@@ -65,6 +76,11 @@ public:
 
 signals:
     void speedUpdates(const SpeedStatus &status);
+    // A latency sample taken while the download or the upload runs (the phase of the last status
+    // record); a value that is not above 0 is a failed sample.
+    void loadedLatencySampled(double milliseconds);
+    // Every latency figure of a test that ended well, published just before its "done" record.
+    void latencyMeasured(const LatencyReport &report);
 
 protected:
     enum class Phase { Idle, Download, Switching, Upload };
@@ -73,6 +89,11 @@ protected:
     void _onSpeedUpdate(double rate, double fraction);
     // The latency in ms, or 0 when it could not be measured.
     QCoro::Task<double> _measurePing();
+    // The idle samples that follow the ping, about idleInterval apart, into m_idleSeries.
+    QCoro::Task<> _sampleIdleLatency();
+    // Samples into `series` on a thread of its own until _stopLoadedSampling.
+    void _startLoadedSampling(LatencySeries *series);
+    void _stopLoadedSampling();
     void _emitStatus(const QString &status, const QString &phase, double progress, double download,
                      double upload, double ping, std::optional<QString> error = std::nullopt);
 
@@ -86,4 +107,9 @@ private:
     double m_downloadResult = 0;
     double m_ping = 0;
     bool m_transferInFlight = false;
+    LatencySeries m_idleSeries;
+    LatencySeries m_downloadSeries;
+    LatencySeries m_uploadSeries;
+    LatencySampler *m_sampler = nullptr; // child; only while a transfer runs
+    QTimer m_transferWindow;             // the test setting's end of a transfer
 };

@@ -3,6 +3,7 @@
 // recorded, never run; the speed test runs only without a library.
 #include "measurement_test_basics.h"
 #include "measurement_test_support.h"
+#include "string_list.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -217,6 +218,41 @@ private slots:
         QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(at(2)));
         QVERIFY(!controller.errorMessage()); // a failed test is a record, not a failure to start
         QVERIFY(awaitTask(m_stores->stats->latestStats()).isEmpty());
+    }
+
+    // A test that ends well is stored with its latency figures; while it runs, the last loaded sample
+    // is kept with the phase it belongs to. A new test starts without the previous one's figures.
+    void speedTestStoresItsLatencyFigures()
+    {
+        SpeedTestEndpoints endpoints = unusedEndpoints();
+        endpoints.latencyHost = QStringLiteral("198.18.0.1"); // the stand-in answers without a network
+        auto service = std::make_unique<NativeSpeedTestService>(endpoints, QStringLiteral(FAKE_NETPROBE_PACED));
+        HomeController controller = m_stores->controller(
+            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        QStringList livePhases;
+        connect(&controller, &HomeController::changed, this, [&] {
+            const std::optional<LoadedLatency> &live = controller.loadedLatency();
+            if (live && (livePhases.isEmpty() || livePhases.last() != live->phase)) {
+                QCOMPARE(live->milliseconds, 162.0);
+                QCOMPARE(live->phase, controller.speedStatus()->phase);
+                livePhases << live->phase;
+            }
+        });
+
+        awaitTask(controller.startSpeedTest());
+        QCOMPARE(livePhases, strings({"download", "upload"}));
+        QVERIFY(controller.latencyReport());
+        QVERIFY(!controller.loadedLatency()); // the test is over
+        QTRY_COMPARE(controller.speedHistory().size(), 1);
+        const NetworkStat stored = controller.speedHistory().last();
+        QCOMPARE(stored.latency, controller.latencyReport());
+        QCOMPARE(stored.ping, 12.0);
+        QCOMPARE(stored.latency->verdict().grade, std::optional<LatencyGrade>(LatencyGrade::C));
+
+        auto next = controller.startSpeedTest();
+        QVERIFY(!controller.latencyReport());
+        awaitTask(std::move(next));
+        QVERIFY(controller.latencyReport());
     }
 
     void speedHistoryKeepsTheNewestThirtyOldestFirst()

@@ -5,6 +5,7 @@
 #include "services/native_speed_test_service.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
@@ -54,6 +55,36 @@ QList<SpeedStatus> expectedSuccess(double ping)
     return list;
 }
 
+// The paced stand-in's latency: idle, and while a transfer fills its queue.
+constexpr double pacedIdle = 12, pacedLoaded = 162;
+
+SpeedTestEndpoints pacedEndpoints(const QString &latencyHost)
+{
+    SpeedTestEndpoints endpoints = testEndpoints();
+    endpoints.latencyHost = latencyHost;
+    return endpoints;
+}
+
+// What a test published, in order: the status records (their status/phase) and the latency events.
+struct LatencyRecorder
+{
+    QStringList events;
+    QList<LatencyReport> reports;
+
+    explicit LatencyRecorder(NativeSpeedTestService &service, QObject *context)
+    {
+        QObject::connect(&service, &NativeSpeedTestService::speedUpdates, context,
+                         [this](const SpeedStatus &s) { events << s.status + QLatin1Char('/') + s.phase; });
+        QObject::connect(&service, &NativeSpeedTestService::loadedLatencySampled, context,
+                         [this](double ms) { events << QStringLiteral("sample %1").arg(ms); });
+        QObject::connect(&service, &NativeSpeedTestService::latencyMeasured, context,
+                         [this](const LatencyReport &report) {
+                             events << QStringLiteral("report");
+                             reports << report;
+                         });
+    }
+};
+
 class OpenService : public NativeSpeedTestService
 {
 public:
@@ -62,6 +93,8 @@ public:
 };
 
 } // namespace
+Q_DECLARE_METATYPE(LatencyGradeGap)
+
 class TstNativeSpeedTestService : public QObject
 {
     Q_OBJECT
@@ -180,6 +213,96 @@ private slots:
         awaitTask(service.startTest());
         service._onSpeedUpdate(1, 0.5);
         QCOMPARE(spy.count(), 0);
+    }
+
+    // Ten idle samples, then samples while each transfer runs; the report comes once, just before
+    // "done", and every loaded sample is published while its transfer's records are.
+    void latencyIsSampledIdleAndUnderLoad()
+    {
+        NativeSpeedTestService service(pacedEndpoints(QStringLiteral("198.18.0.1")),
+                                       QStringLiteral(FAKE_NETPROBE_PACED));
+        LatencyRecorder recorder(service, this);
+        awaitTask(service.startTest());
+
+        QCOMPARE(recorder.reports.size(), 1);
+        const LatencyReport report = recorder.reports.first();
+        QCOMPARE(report.idle, (LatencyWindowSummary{10, 0, pacedIdle, pacedIdle}));
+        QCOMPARE(report.jitter, std::optional<double>(0.0));
+        for (const LatencyWindowSummary &window : {report.download, report.upload}) {
+            // Half a second at one sample per 200 ms, the first after 200 ms.
+            QVERIFY2(window.samples >= 1 && window.samples <= 3, qPrintable(QString::number(window.samples)));
+            QCOMPARE(window.failed, 0);
+            QCOMPARE(window.median, std::optional<double>(pacedLoaded));
+        }
+        const LatencyVerdict verdict = report.verdict();
+        QCOMPARE(verdict.grade, std::optional<LatencyGrade>(LatencyGrade::C));
+        QCOMPARE(verdict.increase, std::optional<double>(pacedLoaded - pacedIdle));
+
+        const QStringList &events = recorder.events;
+        QCOMPARE(events.last(), QStringLiteral("done/idle"));
+        QCOMPARE(events[events.size() - 2], QStringLiteral("report"));
+        const qsizetype uploadStart = events.indexOf(QStringLiteral("running/upload"));
+        const QString sample = QStringLiteral("sample %1").arg(pacedLoaded);
+        QCOMPARE(events.mid(0, events.indexOf(QStringLiteral("running/download"))).count(sample), 0);
+        QCOMPARE(events.mid(0, uploadStart).count(sample), report.download.samples);
+        QCOMPARE(events.mid(uploadStart).count(sample), report.upload.samples);
+        // The status records are those of any test: latency adds events, never records.
+        QCOMPARE(events.count(QStringLiteral("running/download")) + events.count(QStringLiteral("running/upload")),
+                 14);
+    }
+
+    // A target that fails every sample, or only under load: the test still ends "done", the failures
+    // are counted, and the report says which window leaves it without a grade.
+    void failedSamplesLeaveNoGrade_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<double>("ping");
+        QTest::addColumn<LatencyGradeGap>("gap");
+        QTest::newRow("never answers") << QStringLiteral("down.test") << 0.0 << LatencyGradeGap::Idle;
+        QTest::newRow("silent while the link is full")
+            << QStringLiteral("busy.test") << pacedIdle << LatencyGradeGap::Download;
+    }
+
+    void failedSamplesLeaveNoGrade()
+    {
+        QFETCH(QString, host);
+        QFETCH(double, ping);
+        QFETCH(LatencyGradeGap, gap);
+        NativeSpeedTestService service(pacedEndpoints(host), QStringLiteral(FAKE_NETPROBE_PACED));
+        QSignalSpy spy(&service, &NativeSpeedTestService::speedUpdates);
+        LatencyRecorder recorder(service, this);
+        awaitTask(service.startTest());
+
+        const SpeedStatus done = records(spy).last();
+        QCOMPARE(done.status, QStringLiteral("done"));
+        QCOMPARE(done.ping, ping);
+        QCOMPARE(recorder.reports.size(), 1);
+        const LatencyReport report = recorder.reports.first();
+        QCOMPARE(report.idle.samples, 10);
+        QCOMPARE(report.idle.failed, ping > 0 ? 0 : 10);
+        QCOMPARE(report.download.failed, report.download.samples);
+        QVERIFY(report.download.samples > 0);
+        QCOMPARE(report.download.median, std::optional<double>());
+        QCOMPARE(report.verdict().grade, std::optional<LatencyGrade>());
+        QCOMPARE(report.verdict().gap, gap);
+    }
+
+    // The idle samples are about 100 ms apart: the nine after the ping take at least 0.9 s.
+    void idleSamplesAreSpaced()
+    {
+        NativeSpeedTestService service(pacedEndpoints(QStringLiteral("198.18.0.1")),
+                                       QStringLiteral(FAKE_NETPROBE_PACED));
+        QElapsedTimer sinceStart;
+        qint64 runningAt = -1;
+        connect(&service, &NativeSpeedTestService::speedUpdates, this, [&](const SpeedStatus &s) {
+            if (s.status == QLatin1String("starting"))
+                sinceStart.start();
+            if (s.status == QLatin1String("running") && runningAt < 0)
+                runningAt = sinceStart.elapsed();
+        });
+        awaitTask(service.startTest());
+        // A lower bound only: a busy machine can only stretch the spacing.
+        QVERIFY2(runningAt >= 850, qPrintable(QString::number(runningAt)));
     }
 
     void scanSubnetReportsProgressAndDevices_data()

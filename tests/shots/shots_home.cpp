@@ -55,8 +55,16 @@ void home(Shots &shots)
         rig.controller->startSpeedTest(); // an empty script: the records come by hand
         rig.service->publish(
             SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0.62, 236.4, 0, 14));
+        rig.service->publishLoadedLatency(312.4);
         shots.save(shell, look.name + QStringLiteral("-running"), {look.width, 900});
+        LatencyReport report;
+        report.idle = LatencyWindowSummary{10, 0, 13.8, 16.1};
+        report.jitter = 1.9;
+        report.download = LatencyWindowSummary{60, 0, 318.5, 472.0};
+        report.upload = LatencyWindowSummary{58, 2, 96.2, 140.8};
+        rig.service->publishLatency(report);
         rig.service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 236.4, 51.2, 14));
+        shots.save(shell, look.name + QStringLiteral("-tested"), {look.width, 900});
 
         rig.service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("02:00:00:00:00:01")},
                                {QStringLiteral("198.18.0.10"), QStringLiteral("02:00:00:00:00:0A")},

@@ -1,17 +1,43 @@
 // A stand-in for the native library with the same C interface, fast and without any network use.
-// FAKE_MARKER tells the copies apart; FAKE_WITHOUT_UPLOAD leaves one export out.
+// FAKE_MARKER tells the copies apart; FAKE_WITHOUT_UPLOAD leaves one export out. FAKE_PACED makes
+// each transfer last about half a second (five progress calls 100 ms apart) and its latency depend
+// on whether a transfer runs, as a link with a deep queue would.
 #include <netprobe.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
+
+namespace {
+
+std::atomic<int> transfersRunning{0};
+
+#ifdef FAKE_PACED
+bool startsWith(const char *text, const char *prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+#endif
+
+} // namespace
 
 extern "C" {
 
 NETPROBE_API double measure_latency(const char *host, int)
 {
+#ifdef FAKE_PACED
+    // Hosts named for what they do: "down..." never answers, "busy..." not while a transfer runs.
+    const bool loaded = transfersRunning.load() > 0;
+    if (startsWith(host, "down") || (loaded && startsWith(host, "busy")))
+        return -1.0;
+    return loaded ? FAKE_PACED_IDLE_MS + FAKE_PACED_QUEUE_MS : FAKE_PACED_IDLE_MS;
+#else
     // The byte count shows how the host text was encoded.
     return FAKE_MARKER + static_cast<double>(std::strlen(host));
+#endif
 }
 
 NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn progress)
@@ -34,10 +60,15 @@ NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn 
 
 static double transfer(double rate, transfer_progress_fn progress)
 {
+    ++transfersRunning;
     for (int i = 1; i <= 5; ++i) {
+#ifdef FAKE_PACED
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#endif
         if (progress)
             progress(rate * i, i / 5.0, i / 5.0, rate * i);
     }
+    --transfersRunning;
     return rate * 5 - 1;
 }
 

@@ -45,6 +45,8 @@ public:
 
     // Publishes one record outside a test (a test that is still running, for pictures).
     void publish(const SpeedStatus &status) { emit speedUpdates(status); }
+    void publishLoadedLatency(double milliseconds) { emit loadedLatencySampled(milliseconds); }
+    void publishLatency(const LatencyReport &report) { emit latencyMeasured(report); }
 };
 
 struct HomeTestRig

@@ -92,6 +92,10 @@ bool TestLan::up(const Options &options)
         args << QStringLiteral("--rate") << options.rate;
     if (!options.burst.isEmpty())
         args << QStringLiteral("--burst") << options.burst;
+    if (!options.queueLatency.isEmpty())
+        args << QStringLiteral("--queue-latency") << options.queueLatency;
+    if (!options.congestionControl.isEmpty())
+        args << QStringLiteral("--cc") << options.congestionControl;
     QTemporaryFile hostsFile;
     if (!options.hostsFileText.isEmpty()) {
         if (!hostsFile.open()) {

@@ -1,8 +1,21 @@
 #include "core/database/migrations.h"
 
+#include "core/database/models/network_stat.h"
 #include "core/database/sqlite_connection.h"
 
 #include <QStringList>
+
+namespace {
+
+// Version 4: latency figures of each speed test. Nullable, no default: older tests read as not
+// measured, never as 0.
+void addLatencyColumns(SqliteConnection &db)
+{
+    for (const auto &[name, type] : NetworkStat::latencyColumns())
+        db.execute(QStringLiteral("ALTER TABLE network_stats ADD COLUMN %1 %2").arg(name, type));
+}
+
+} // namespace
 
 void Migrations::onCreate(SqliteConnection &db, int version)
 {
@@ -27,6 +40,7 @@ void Migrations::onCreate(SqliteConnection &db, int version)
     };
     for (const QString &statement : statements)
         db.execute(statement);
+    addLatencyColumns(db);
 }
 
 void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
@@ -37,12 +51,15 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
     if (oldVersion < 3)
         db.execute(QStringLiteral(
             "CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"));
+    if (oldVersion < 4)
+        addLatencyColumns(db);
 }
 
 QStringList Migrations::missing(SqliteConnection &db)
 {
     // The tables the record stores read and write, with the columns they name.
-    static const QList<std::pair<QString, QStringList>> needed = {
+    static const QList<std::pair<QString, QStringList>> needed = [] {
+        QList<std::pair<QString, QStringList>> tables = {
         {QStringLiteral("devices"),
          {QStringLiteral("id"), QStringLiteral("ip_address"), QStringLiteral("mac_address"),
           QStringLiteral("manufacturer"), QStringLiteral("hostname"), QStringLiteral("first_seen"),
@@ -53,7 +70,11 @@ QStringList Migrations::missing(SqliteConnection &db)
           QStringLiteral("total_traffic_mb"), QStringLiteral("created_at")}},
         {QStringLiteral("scan_history"),
          {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("ips")}},
-    };
+        };
+        for (const auto &latencyColumn : NetworkStat::latencyColumns())
+            tables[1].second.append(latencyColumn.first);
+        return tables;
+    }();
     QStringList absent;
     for (const auto &[table, columns] : needed) {
         const QueryResult found =

@@ -11,7 +11,7 @@ class Migrations
 public:
     // Creates the full current schema in an empty file.
     static void onCreate(SqliteConnection &db, int version);
-    // Brings a version-1 or version-2 file up to the current schema; only oldVersion is read.
+    // Brings a file of an older version up to the current schema; only oldVersion is read.
     static void onUpgrade(SqliteConnection &db, int oldVersion, int newVersion);
     // What the record stores need that the file lacks: tables ("scan_history") and columns
     // ("network_stats.ping"). Empty for a file they can use.

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,8 @@ struct Registry
     bool closing = false;
     QStringList libraries; // one entry per running worker
 };
+
+std::atomic<bool> stopRequestedFlag{false};
 
 // Never destroyed: a worker may still report its end while the process exits.
 Registry &registry()
@@ -73,6 +76,7 @@ QObject *NativeWorkers::messageParent()
 bool NativeWorkers::stopAll(std::chrono::milliseconds limit)
 {
     Registry &r = registry();
+    stopRequestedFlag = true;
     QStringList libraries;
     {
         const std::lock_guard lock(r.mutex);
@@ -94,6 +98,11 @@ bool NativeWorkers::stopAll(std::chrono::milliseconds limit)
         qDebug().noquote() << QStringLiteral("Native workers still running at exit: ") +
                                   QString::number(r.running);
     return allEnded;
+}
+
+bool NativeWorkers::stopRequested()
+{
+    return stopRequestedFlag;
 }
 
 int NativeWorkers::running()

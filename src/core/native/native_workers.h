@@ -29,6 +29,9 @@ QObject *messageParent();
 // returned, at most `limit`. From then on workers post nothing. True when none is left running.
 bool stopAll(std::chrono::milliseconds limit);
 
+// True once stopAll() has been called: a worker that loops over many calls ends at its next turn.
+bool stopRequested();
+
 // Workers running now.
 int running();
 

@@ -2,11 +2,13 @@
 
 #include "controllers/home_controller.h"
 #include "core/dashboard/dashboard_figures.h"
+#include "core/dashboard/latency_panel_rules.h"
 #include "core/i18n/i18n.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/orvix_button.h"
+#include "latency_summary.h"
 #include "speed_gauge.h"
 #include "thin_progress_bar.h"
 
@@ -25,15 +27,18 @@ constexpr int kButtonWidth = 140;
 
 Speed::Speed(std::shared_ptr<HomeController> controller, QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller)), m_gauge(new SpeedGauge), m_phase(new QLabel),
-      m_progressBox(new QWidget),
+      m_liveLatency(new QLabel), m_progressBox(new QWidget),
       m_progress(new ThinProgressBar(QColor(SemanticColors::upload), I18n::t(QStringLiteral("speedTest")),
                                      m_progressBox)),
       m_error(new QLabel), m_button(new OrvixButton(I18n::t(QStringLiteral("startTest")), kButtonWidth)),
-      m_hint(new QLabel)
+      m_hint(new QLabel), m_latencySummary(new LatencySummary)
 {
     setObjectName(QStringLiteral("speedPanel"));
     OrvixStyle::apply(m_phase, OrvixStyle::font(14, 700));
     m_phase->setAlignment(Qt::AlignCenter);
+    OrvixStyle::apply(m_liveLatency, OrvixStyle::text());
+    m_liveLatency->setAlignment(Qt::AlignCenter);
+    m_liveLatency->setObjectName(QStringLiteral("liveLatency"));
 
     // The bar: 100 px wide with 10 px around it, on a transparent track.
     m_progressBox->setFixedWidth(100);
@@ -56,7 +61,9 @@ Speed::Speed(std::shared_ptr<HomeController> controller, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_gauge, 1);
     layout->addWidget(m_phase);
+    layout->addWidget(m_liveLatency);
     layout->addWidget(m_progressBox, 0, Qt::AlignHCenter);
+    layout->addWidget(m_latencySummary);
     layout->addWidget(m_error);
     layout->addSpacing(10);
     layout->addWidget(m_button, 0, Qt::AlignHCenter);
@@ -93,6 +100,25 @@ void Speed::sync()
     if (m_phase->text() != phase)
         m_phase->setText(phase);
     m_phase->setVisible(running);
+
+    // Beside the live rate: the loaded latency of the window under way ("—" until its first sample).
+    const bool loaded = running && status->status == QLatin1String("running");
+    if (loaded) {
+        const QString live = I18n::t(
+            QStringLiteral("latencyUnderLoad"),
+            {{QStringLiteral("value"), LatencyPanelRules::milliseconds(LatencyPanelRules::liveLatency(
+                                           status, m_controller->loadedLatency()))}});
+        if (m_liveLatency->text() != live)
+            m_liveLatency->setText(live);
+    }
+    m_liveLatency->setVisible(loaded);
+
+    const std::optional<LatencyReport> &report = m_controller->latencyReport();
+    if (report && report != m_shownReport) {
+        m_latencySummary->setReport(*report);
+        m_shownReport = report;
+    }
+    m_latencySummary->setVisible(!running && report.has_value());
 
     m_progressBox->setVisible(running);
     if (running) {

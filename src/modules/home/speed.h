@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dashboard/speed_panel_rules.h"
+#include "core/latency/latency_statistics.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class HomeController;
+class LatencySummary;
 class OrvixButton;
 class QLabel;
 class SpeedGauge;
@@ -30,6 +32,10 @@ public:
 
     SpeedGauge *gauge() const { return m_gauge; }
     QLabel *phaseLabel() const { return m_phase; }
+    // The loaded latency beside the live rate, while a transfer runs.
+    QLabel *liveLatencyLabel() const { return m_liveLatency; }
+    // The latency figures and the grade, after a test.
+    LatencySummary *latencySummary() const { return m_latencySummary; }
     ThinProgressBar *progressBar() const { return m_progress; }
     QLabel *errorLabel() const { return m_error; }
     OrvixButton *button() const { return m_button; }
@@ -48,11 +54,14 @@ private:
     std::shared_ptr<HomeController> m_controller;
     SpeedGauge *m_gauge;
     QLabel *m_phase;
+    QLabel *m_liveLatency;
     QWidget *m_progressBox;
     ThinProgressBar *m_progress;
     QLabel *m_error;
     OrvixButton *m_button;
     QLabel *m_hint;
+    LatencySummary *m_latencySummary;
+    std::optional<LatencyReport> m_shownReport;
     bool m_hasInternet = true;
     bool m_isWifi = true;
     // The watch of the test started by the last press; a new press replaces it.

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "core/database/app_database.h"
 #include "core/database/database_error.h"
+#include "core/database/models/network_stat.h"
 #include "small_disk.h"
 #include "string_list.h"
 
@@ -84,6 +85,26 @@ const char *versionTwoSchema =
     "'2024-01-02T10:00:00.000');"
     "PRAGMA user_version = 2;";
 
+// The columns a current file adds to network_stats for the latency figures.
+QByteArray latencyColumnsSql()
+{
+    QByteArray sql;
+    for (const auto &[name, type] : NetworkStat::latencyColumns())
+        sql += "ALTER TABLE network_stats ADD COLUMN " + name.toUtf8() + ' ' + type.toUtf8() + ';';
+    return sql;
+}
+
+QByteArray versionPragma(int version)
+{
+    return "PRAGMA user_version = " + QByteArray::number(version) + ';';
+}
+
+const char *latencyNames[] = {"idle_latency",     "idle_latency_p90",     "idle_latency_samples",
+                              "idle_latency_failed", "download_latency", "download_latency_p90",
+                              "download_latency_samples", "download_latency_failed", "upload_latency",
+                              "upload_latency_p90", "upload_latency_samples", "upload_latency_failed",
+                              "jitter", "latency_grade"};
+
 QByteArray fileHash(const QString &path)
 {
     QFile file(path);
@@ -153,14 +174,20 @@ private slots:
         awaitTask(AppDatabase::open(path));
 
         RawDb raw(path);
-        QCOMPARE(raw.userVersion(), 3);
+        QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
         QCOMPARE(schemaObjects(raw),
                  strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
                           "index idx_network_stats_date", "table device_sessions", "table devices",
                           "table network_stats", "table scan_history"}));
-        QCOMPARE(raw.column("SELECT name FROM pragma_table_info('network_stats')"),
-                 strings({"id", "date", "download_speed", "upload_speed", "ping", "availability_percent",
-                          "total_traffic_mb", "created_at"}));
+        QStringList columns = strings({"id", "date", "download_speed", "upload_speed", "ping",
+                                       "availability_percent", "total_traffic_mb", "created_at"});
+        for (const char *name : latencyNames)
+            columns << QString::fromLatin1(name);
+        QCOMPARE(raw.column("SELECT name FROM pragma_table_info('network_stats')"), columns);
+        // Nullable without a default: a test that measured no latency has none, not 0.
+        QCOMPARE(raw.column("SELECT count(*) FROM pragma_table_info('network_stats') "
+                            "WHERE cid >= 8 AND \"notnull\" = 0 AND dflt_value IS NULL"),
+                 strings({"14"}));
     }
 
     void olderFileIsUpgradedKeepingRows_data()
@@ -169,6 +196,11 @@ private slots:
         QTest::addColumn<QString>("expectedPing");
         QTest::newRow("version 1") << QByteArray(versionOneSchema) << QStringLiteral("0.0");
         QTest::newRow("version 2") << QByteArray(versionTwoSchema) << QStringLiteral("12.5");
+        QTest::newRow("version 3")
+            << QByteArray(versionTwoSchema)
+                   .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);")
+                   .append(versionPragma(3))
+            << QStringLiteral("12.5");
     }
 
     void olderFileIsUpgradedKeepingRows()
@@ -204,15 +236,20 @@ private slots:
         QVERIFY(fileHash(path) != hashBefore);
 
         RawDb raw(path);
-        QCOMPARE(raw.userVersion(), 3);
+        QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
         QStringList expectedObjects = objectsBefore;
-        expectedObjects << QStringLiteral("table scan_history");
+        if (!expectedObjects.contains(QStringLiteral("table scan_history")))
+            expectedObjects << QStringLiteral("table scan_history");
         expectedObjects.sort();
         QCOMPARE(schemaObjects(raw), expectedObjects); // the upgrade adds no index
         QCOMPARE(raw.column("SELECT download_speed || '/' || upload_speed || '/' || ping FROM network_stats"),
                  QStringList{QStringLiteral("95.5/40.25/") + expectedPing});
         QCOMPARE(raw.column("SELECT mac_address FROM devices WHERE ip_address = '192.168.0.7'"),
                  strings({"aa:bb:cc:dd:ee:ff"}));
+        // A test stored before latency was measured has none of its figures, never a 0.
+        for (const char *name : latencyNames)
+            QCOMPARE(raw.column((QByteArray("SELECT typeof(") + name + ") FROM network_stats").constData()),
+                     strings({"null"}));
     }
 
     // A current file needs no statement, and a file from a newer release keeps its schema and version:
@@ -220,8 +257,8 @@ private slots:
     void currentOrNewerFileIsLeftAlone_data()
     {
         QTest::addColumn<int>("version");
-        QTest::newRow("current") << 3;
-        QTest::newRow("newer release") << 4;
+        QTest::newRow("current") << AppDatabase::schemaVersion;
+        QTest::newRow("newer release") << AppDatabase::schemaVersion + 1;
         QTest::newRow("much newer release") << 12;
     }
 
@@ -235,7 +272,8 @@ private slots:
             raw.exec(versionTwoSchema);
             raw.exec("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);"
                      "CREATE TABLE added_later (id INTEGER PRIMARY KEY, note TEXT);");
-            raw.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData());
+            raw.exec(latencyColumnsSql().constData());
+            raw.exec(versionPragma(version).constData());
         }
         const QByteArray before = fileHash(path);
 
@@ -276,7 +314,7 @@ private slots:
     {
         QTest::addColumn<int>("version");
         QTest::newRow("older version, upgrade due") << 1;
-        QTest::newRow("current version, made by the program") << 3;
+        QTest::newRow("current version, made by the program") << AppDatabase::schemaVersion;
     }
     void damagedFileIsNeverWritten()
     {
@@ -313,7 +351,7 @@ private slots:
             << QStringLiteral(
                    "lacks what this version of Lanorix needs: devices, network_stats, scan_history");
         QTest::newRow("current version, a table short")
-            << QByteArray(versionTwoSchema).append("PRAGMA user_version = 3;")
+            << QByteArray(versionTwoSchema).append(latencyColumnsSql()).append(versionPragma(AppDatabase::schemaVersion))
             << QStringLiteral("lacks what this version of Lanorix needs: scan_history");
     }
     void filesOfOthersAreNeverWritten()

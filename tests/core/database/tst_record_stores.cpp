@@ -183,6 +183,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitTask(dao.latestStats()));
     }
 
+    // Latency figures travel through the file as measured; absent ones (a window in which every
+    // sample failed, a test stored before latency was measured) come back absent, never as 0.
+    void latencyFiguresAreStoredAsMeasured()
+    {
+        NetworkStatsDao dao(m_db);
+        awaitTask(dao.insertStat(statAt(1))); // no latency figures
+
+        NetworkStat measured = statAt(2);
+        LatencyReport report;
+        report.idle = LatencyWindowSummary{10, 1, 11.5, 14.25};
+        report.jitter = 1.75;
+        report.download = LatencyWindowSummary{74, 0, 412.0, 561.5};
+        report.upload = LatencyWindowSummary{3, 3, std::nullopt, std::nullopt};
+        measured.latency = report;
+        awaitTask(dao.insertStat(measured));
+
+        const QList<NetworkStat> stats = awaitTask(dao.latestStats());
+        QCOMPARE(stats.size(), 2);
+        QCOMPARE(stats[0].latency, std::optional<LatencyReport>(report));
+        QCOMPARE(stats[1].latency, std::optional<LatencyReport>());
+        // The grade is kept as text for readers of the file; this test has none (its upload failed).
+        const QueryResult grades = awaitTask(
+            m_db->execute(QStringLiteral("SELECT latency_grade, upload_latency FROM network_stats ORDER BY id")));
+        QVERIFY(grades.rows[0].value(QStringLiteral("latency_grade")).isNull());
+        QVERIFY(grades.rows[1].value(QStringLiteral("latency_grade")).isNull());
+        QVERIFY(grades.rows[1].value(QStringLiteral("upload_latency")).isNull());
+
+        report.upload = LatencyWindowSummary{70, 2, 95.0, 130.0};
+        measured.latency = report;
+        awaitTask(dao.insertStat(measured));
+        const QueryResult graded = awaitTask(
+            m_db->execute(QStringLiteral("SELECT latency_grade FROM network_stats ORDER BY id DESC LIMIT 1")));
+        QCOMPARE(graded.rows[0].value(QStringLiteral("latency_grade")).toString(), QStringLiteral("F"));
+    }
+
     void scansAreNewestFirst()
     {
         ScanHistoryDao dao(m_db);

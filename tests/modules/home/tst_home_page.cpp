@@ -13,6 +13,7 @@
 #include "modules/home/home_page.h"
 #include "modules/home/last_activity_card.h"
 #include "modules/home/list_devices.h"
+#include "modules/home/latency_summary.h"
 #include "modules/home/speed.h"
 #include "modules/home/speed_gauge.h"
 #include "recording_launcher.h"
@@ -202,6 +203,48 @@ private slots:
         QCOMPARE(speed->button()->text(), I18n::t(QStringLiteral("wait")));
         emit speed->button()->clicked();
         QCOMPARE(m_rig->service->started, 1);
+    }
+
+    // While a transfer runs, its loaded latency stands beside the rate (a download's sample is not the
+    // upload's); after the test the figures and the grade with its sentence stand under the gauge.
+    void latencyShowsLiveAndAfterTheTest()
+    {
+        makePage();
+        Speed *speed = m_page->speed();
+        QVERIFY(!speed->latencySummary()->isVisible());
+        m_rig->controller->startSpeedTest();
+        m_rig->service->publish(SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, 9));
+        const auto live = [](const char *value) {
+            return I18n::t(QStringLiteral("latencyUnderLoad"), {{QStringLiteral("value"), QString::fromUtf8(value)}});
+        };
+        QVERIFY(speed->liveLatencyLabel()->isVisible());
+        QCOMPARE(speed->liveLatencyLabel()->text(), live("\u2014"));
+        m_rig->service->publishLoadedLatency(312.4);
+        m_rig->service->publishLoadedLatency(-1); // a failed sample leaves the last figure standing
+        QCOMPARE(speed->liveLatencyLabel()->text(), live("312 ms"));
+        m_rig->service->publish(SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, 90, 0, 9));
+        QCOMPARE(speed->liveLatencyLabel()->text(), live("\u2014"));
+        m_rig->service->publishLoadedLatency(48.3);
+        QCOMPARE(speed->liveLatencyLabel()->text(), live("48.3 ms"));
+
+        LatencyReport report;
+        report.idle = LatencyWindowSummary{10, 0, 9.0, 9.5};
+        report.jitter = 0.4;
+        report.download = LatencyWindowSummary{70, 0, 312.0, 420.0};
+        report.upload = LatencyWindowSummary{70, 3, 48.0, 60.0};
+        m_rig->service->publishLatency(report);
+        m_rig->service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 90, 20, 9));
+        QVERIFY(!speed->liveLatencyLabel()->isVisible());
+        LatencySummary *summary = speed->latencySummary();
+        QVERIFY(summary->isVisible());
+        QCOMPARE(summary->valueLabel(0)->text(), QStringLiteral("9.0 ms"));
+        QCOMPARE(summary->valueLabel(1)->text(), QStringLiteral("0.4 ms"));
+        QVERIFY(summary->valueLabel(2)->text().startsWith(QLatin1String("312 ms, ")));
+        QVERIFY(summary->valueLabel(3)->text().contains(
+            I18n::t(QStringLiteral("latencyFailedSamples"), {{QStringLiteral("failed"), 3}, {QStringLiteral("count"), 70}})));
+        QCOMPARE(summary->gradeLabel()->text(), QStringLiteral("D"));
+        QCOMPARE(summary->gradeSentence()->text(), I18n::t(QStringLiteral("latencyGradeMeaningD")));
+        QVERIFY(!summary->valueLabel(2)->accessibleName().isEmpty());
     }
 
     void connectionDecidesWhatIsOffered_data()

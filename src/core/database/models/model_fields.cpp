@@ -48,6 +48,13 @@ double number(const QVariantMap &map, const QString &key)
     return value.toDouble();
 }
 
+std::optional<double> optionalNumber(const QVariantMap &map, const QString &key)
+{
+    if (map.value(key).isNull())
+        return std::nullopt;
+    return number(map, key);
+}
+
 std::optional<qint64> optionalId(const QVariantMap &map, const QString &key)
 {
     const QVariant value = map.value(key);

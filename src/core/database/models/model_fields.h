@@ -11,6 +11,8 @@ namespace ModelFields {
 
 QString text(const QVariantMap &map, const QString &key);
 double number(const QVariantMap &map, const QString &key);
+// A missing or null value is absent; anything else must be a number.
+std::optional<double> optionalNumber(const QVariantMap &map, const QString &key);
 std::optional<qint64> optionalId(const QVariantMap &map, const QString &key = QStringLiteral("id"));
 QVariant idValue(const std::optional<qint64> &id);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/latency/latency_statistics.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -16,10 +19,18 @@ struct NetworkStat
     double availabilityPercent = 0.0;
     double totalTrafficMb = 0.0;
     QString createdAt;
+    // Idle latency, jitter, latency under load and the grade; absent for a test stored before they
+    // were measured.
+    std::optional<LatencyReport> latency;
 
-    // The eight columns as keys; "id" is present and null when the record has no id.
+    // The eight columns as keys; "id" is present and null when the record has no id. The latency
+    // columns follow only when the record has latency figures.
     QVariantMap toMap() const;
     // Throws std::invalid_argument when a value has the wrong type (text where a number belongs, a
-    // missing date). A null or missing ping (rows written before the column existed) reads as 0.0.
+    // missing date). A null or missing ping (rows written before the column existed) reads as 0.0;
+    // null latency columns read as absent figures, never as 0.
     static NetworkStat fromMap(const QVariantMap &map);
+
+    // The latency columns with their SQL types, in table order.
+    static const QList<std::pair<QString, QString>> &latencyColumns();
 };
