@@ -71,7 +71,8 @@ struct TimedSample
     double milliseconds;
 };
 
-// The reference: a sample every 200 ms on a thread of its own until stopped (at most 2 minutes).
+// The reference: a connect started every 200 ms, each on a thread of its own (as the program's), until
+// stopped (at most 2 minutes).
 class ReferenceTimer
 {
 public:
@@ -79,16 +80,18 @@ public:
     {
         m_thread = std::thread([this] {
             Clock::time_point next = Clock::now();
-            for (int i = 0; i < 600 && !m_stop; ++i) {
+            std::vector<std::thread> samples;
+            for (int i = 0; i < 600 && !m_stop; ++i, next += std::chrono::milliseconds(200)) {
                 std::this_thread::sleep_until(next);
-                const Clock::time_point at = Clock::now();
-                const double ms = connectMilliseconds(m_address.constData(), 80);
-                {
+                samples.emplace_back([this] {
+                    const Clock::time_point at = Clock::now();
+                    const double ms = connectMilliseconds(m_address.constData(), 80);
                     const std::lock_guard lock(m_mutex);
                     m_samples.push_back({at, ms});
-                }
-                next = std::max(Clock::now(), next + std::chrono::milliseconds(200));
+                });
             }
+            for (std::thread &t : samples)
+                t.join();
         });
     }
     ~ReferenceTimer() { stop(); }

@@ -192,8 +192,8 @@ QCoro::Task<> NativeSpeedTestService::_sampleIdleLatency()
     const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath};
     // Spaced from the ping's start, so that slow samples do not stretch the series.
     auto next = std::chrono::steady_clock::now();
-    for (int taken = 1; taken < m_endpoints.idleSamples; ++taken) {
-        next += m_endpoints.idleInterval;
+    for (int taken = 1; taken < m_timing.idleSamples; ++taken) {
+        next += m_timing.idleInterval;
         const auto wait =
             std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
         if (wait.count() > 0)
@@ -210,7 +210,7 @@ QCoro::Task<> NativeSpeedTestService::_sampleIdleLatency()
             if (!self)
                 co_return;
             // The library itself failed (and said so): the samples left would fail alike.
-            m_idleSeries.failed += m_endpoints.idleSamples - taken;
+            m_idleSeries.failed += m_timing.idleSamples - taken;
             co_return;
         }
     }
@@ -220,7 +220,7 @@ void NativeSpeedTestService::_startLoadedSampling(LatencySeries *series)
 {
     _stopLoadedSampling();
     LatencySampler::Bounds bounds;
-    bounds.interval = m_endpoints.loadedInterval;
+    bounds.interval = m_timing.loadedInterval;
     m_sampler = new LatencySampler(LatencyRequest{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath},
                                    bounds, this);
     connect(m_sampler, &LatencySampler::sampled, this, [this, series](double milliseconds) {
@@ -232,8 +232,8 @@ void NativeSpeedTestService::_startLoadedSampling(LatencySeries *series)
         qDebug().noquote() << QStringLiteral("Error measuring native latency under load: ") + error;
     });
     m_sampler->start();
-    if (m_endpoints.transferWindow)
-        m_transferWindow.start(*m_endpoints.transferWindow);
+    if (m_timing.transferWindow)
+        m_transferWindow.start(*m_timing.transferWindow);
 }
 
 void NativeSpeedTestService::_stopLoadedSampling()

@@ -26,14 +26,19 @@ struct SpeedTestEndpoints
     QString downloadPath;
     QString uploadPath;
     int connections = 0;
-    // How latency is sampled: before the download, and while each transfer fills the link.
+
+    static SpeedTestEndpoints fromBuildSettings();
+};
+
+// How latency is sampled (before the download, and while each transfer fills the link) and how long
+// transfers run. The defaults are the program's; tests may shorten them.
+struct SpeedTestTiming
+{
     int idleSamples = 10;
     std::chrono::milliseconds idleInterval{100};
     std::chrono::milliseconds loadedInterval{200};
     // Test setting: ends each transfer this long after its start (the library's own window is 15 s).
     std::optional<std::chrono::milliseconds> transferWindow;
-
-    static SpeedTestEndpoints fromBuildSettings();
 };
 
 // One device answering the sweep, in the library's order (ascending host number).
@@ -68,6 +73,9 @@ public:
     // Closes the status stream: nothing is published afterwards.
     void dispose();
 
+    // Takes effect from the next test.
+    void setTiming(const SpeedTestTiming &timing) { m_timing = timing; }
+
     bool isRunning() const { return m_running; }
     bool isDisposed() const { return m_disposed; }
 
@@ -99,6 +107,7 @@ protected:
 
 private:
     SpeedTestEndpoints m_endpoints;
+    SpeedTestTiming m_timing;
     QString m_libraryPath;
     SpeedProgressCallback m_progressCallback;
     bool m_running = false;

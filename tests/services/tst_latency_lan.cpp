@@ -68,8 +68,10 @@ private slots:
         const QString address = TestLan::hostAddress(server);
         SpeedTestEndpoints endpoints{address, 80, address, 80, QStringLiteral("/1GB.zip"),
                                      QStringLiteral("/upload.php"), 16};
-        endpoints.transferWindow = std::chrono::seconds(5);
         NativeSpeedTestService service(endpoints, netprobeLibrary);
+        SpeedTestTiming timing;
+        timing.transferWindow = std::chrono::seconds(5);
+        service.setTiming(timing);
         QSignalSpy reports(&service, &NativeSpeedTestService::latencyMeasured);
         QSignalSpy statuses(&service, &NativeSpeedTestService::speedUpdates);
 

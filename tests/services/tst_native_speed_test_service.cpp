@@ -246,9 +246,10 @@ private slots:
         QCOMPARE(events.mid(0, events.indexOf(QStringLiteral("running/download"))).count(sample), 0);
         QCOMPARE(events.mid(0, uploadStart).count(sample), report.download.samples);
         QCOMPARE(events.mid(uploadStart).count(sample), report.upload.samples);
-        // The status records are those of any test: latency adds events, never records.
-        QCOMPARE(events.count(QStringLiteral("running/download")) + events.count(QStringLiteral("running/upload")),
-                 14);
+        // The status records are those of any test (seven of the download, six of the upload): latency
+        // adds events, never records.
+        QCOMPARE(events.count(QStringLiteral("running/download")), 7);
+        QCOMPARE(events.count(QStringLiteral("running/upload")), 6);
     }
 
     // A target that fails every sample, or only under load: the test still ends "done", the failures

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <memory>
 
-// Takes latency samples (the library's TCP connect timer) on a thread of its own while a transfer
-// fills the link: one every `interval` (the next one at once when a sample outlasts its slot), until
-// stop() or a bound. The thread never waits for the owner, so the transfers' progress is never held
-// up by a slow sample. Results reach the owner's thread in the order taken. Lives on that thread.
+// Takes latency samples (the library's TCP connect timer) while a transfer fills the link: a thread of
+// its own starts one every `interval`, each on a thread of its own (at most 16 at a time), so a sample
+// held for a second in a full queue delays neither the next sample nor the transfers' progress; until
+// stop() or a bound. Results reach the owner's thread in the order they end. Lives on that thread.
 class LatencySampler : public QObject
 {
     Q_OBJECT
@@ -29,8 +29,8 @@ public:
 
     // Once; the first sample is taken one interval after the start.
     void start();
-    // Nothing is delivered once this has returned; a sample in flight is dropped, and the thread ends
-    // when that sample returns.
+    // Nothing is delivered once this has returned; samples in flight are dropped, and their threads end
+    // when they return (within the library's 3 s connect limit).
     void stop();
 
 signals:

@@ -73,7 +73,7 @@ private slots:
             << std::optional<double>(28.0) << std::optional<double>(2.0);
         QTest::newRow("one spike moves the 90th percentile, not the median")
             << Samples{8, 8, 8, 8, 8, 8, 8, 8, 8, 408} << std::optional<double>(8.0)
-            << std::optional<double>(48.0) << std::optional<double>(800.0 / 9);
+            << std::optional<double>(48.0) << std::optional<double>(400.0 / 9);
     }
 
     void windowFigures()
