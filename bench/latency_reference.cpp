@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
@@ -191,7 +192,8 @@ void measure(const QString &library, const Link &link, const QString &seriesFold
         std::printf("latency %s: the speed test did not end well\n", link.label);
         return;
     }
-    const QString tag = QString::fromLatin1(link.label).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QString tag = QString::fromLatin1(link.label);
+    tag.replace(QLatin1Char('/'), QString()).replace(QLatin1Char(' '), QLatin1Char('-'));
     writeSeries(seriesFolder, tag + QStringLiteral("-idle.txt"), reference.between(idleFrom, downloadFrom));
     writeSeries(seriesFolder, tag + QStringLiteral("-download.txt"), downloadSeries);
     writeSeries(seriesFolder, tag + QStringLiteral("-upload.txt"), uploadSeries);
@@ -216,12 +218,13 @@ void measure(const QString &library, const Link &link, const QString &seriesFold
         }
         const double difference = std::abs(*w.ours.median - *theirs);
         const bool agree = difference <= std::max(0.15 * *theirs, 5.0);
-        std::printf("latency %s, %s: median ours %.2f ms (%d samples, %d failed), reference %.2f ms (%d samples, "
-                    "%d failed), difference %.2f ms: %s\n",
-                    link.label, w.name, *w.ours.median, w.ours.samples, w.ours.failed, *theirs,
-                    w.theirs.attempted(), w.theirs.failed, difference,
-                    agree ? "within 15 % or 5 ms" : "NOT within 15 % or 5 ms");
-        std::printf("%s, %s: loaded median ours / reference|%.3f\n", link.label, w.name, *w.ours.median / *theirs);
+        std::printf(
+            "latency %s, %s: median ours %.2f ms (%d samples, %d failed), reference %.2f ms (%d samples, "
+            "%d failed), difference %.2f ms: %s\n",
+            link.label, w.name, *w.ours.median, w.ours.samples, w.ours.failed, *theirs, w.theirs.attempted(),
+            w.theirs.failed, difference, agree ? "within 15 % or 5 ms" : "NOT within 15 % or 5 ms");
+        std::printf("%s, %s: loaded median ours / reference|%.3f\n", link.label, w.name,
+                    *w.ours.median / *theirs);
     }
     std::fflush(stdout);
 }
@@ -241,7 +244,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "latency_reference: %s\n", qPrintable(unavailable));
         return 2;
     }
-    const QString library = QString::fromLocal8Bit(argv[1]);
+    // The program loads its library only by an absolute path.
+    const QString library = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString seriesFolder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const Link links[] = {
         {"10 Mbit/s deep queue", QStringLiteral("10mbit"), QString(), QStringLiteral("2000ms")},

@@ -247,11 +247,12 @@ void HomeController::_subscribeToLatencyEvents()
     m_latencyReport.reset();
     m_loadedLatency.reset();
     // Published before the "done" record, which stores it.
-    m_latencyReportSubscription = connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::latencyMeasured,
-                                          this, [this](const LatencyReport &report) {
-                                              m_latencyReport = report;
-                                              m_loadedLatency.reset();
-                                          });
+    m_latencyReportSubscription =
+        connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::latencyMeasured, this,
+                [this](const LatencyReport &report) {
+                    m_latencyReport = report;
+                    m_loadedLatency.reset();
+                });
     m_loadedLatencySubscription =
         connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::loadedLatencySampled, this,
                 [this](double milliseconds) {

@@ -201,7 +201,8 @@ QCoro::Task<> NativeSpeedTestService::_sampleIdleLatency()
         if (!self)
             co_return;
         try {
-            QCoro::Task<double> sample = runOnWorker(m_libraryPath, [request] { return _runMeasureLatency(request); });
+            QCoro::Task<double> sample =
+                runOnWorker(m_libraryPath, [request] { return _runMeasureLatency(request); });
             const double latency = co_await sample;
             if (!self)
                 co_return;
@@ -221,8 +222,8 @@ void NativeSpeedTestService::_startLoadedSampling(LatencySeries *series)
     _stopLoadedSampling();
     LatencySampler::Bounds bounds;
     bounds.interval = m_timing.loadedInterval;
-    m_sampler = new LatencySampler(LatencyRequest{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath},
-                                   bounds, this);
+    m_sampler = new LatencySampler(
+        LatencyRequest{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath}, bounds, this);
     connect(m_sampler, &LatencySampler::sampled, this, [this, series](double milliseconds) {
         series->add(milliseconds);
         if (!m_disposed)

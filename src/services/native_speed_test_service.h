@@ -37,7 +37,8 @@ struct SpeedTestTiming
     int idleSamples = 10;
     std::chrono::milliseconds idleInterval{100};
     std::chrono::milliseconds loadedInterval{200};
-    // Test setting: ends each transfer this long after its start (the library's own window is 15 s).
+    // Test setting: ends each transfer this long after its start (the library's own window is 15 s),
+    // through the library's stop of every probe then running, so never with a sweep under way.
     std::optional<std::chrono::milliseconds> transferWindow;
 };
 

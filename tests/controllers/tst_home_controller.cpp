@@ -226,7 +226,8 @@ private slots:
     {
         SpeedTestEndpoints endpoints = unusedEndpoints();
         endpoints.latencyHost = QStringLiteral("198.18.0.1"); // the stand-in answers without a network
-        auto service = std::make_unique<NativeSpeedTestService>(endpoints, QStringLiteral(FAKE_NETPROBE_PACED));
+        auto service =
+            std::make_unique<NativeSpeedTestService>(endpoints, QStringLiteral(FAKE_NETPROBE_PACED));
         HomeController controller = m_stores->controller(
             std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
         QStringList livePhases;

@@ -40,8 +40,8 @@ private slots:
         QTest::addColumn<QString>("burst");
         QTest::addColumn<QString>("queueLatency");
         QTest::addColumn<QStringList>("grades");
-        QTest::newRow("10 Mbit/s, deep queue") << QStringLiteral("10mbit") << QString()
-                                               << QStringLiteral("2000ms") << strings({"D", "F"});
+        QTest::newRow("10 Mbit/s, deep queue")
+            << QStringLiteral("10mbit") << QString() << QStringLiteral("2000ms") << strings({"D", "F"});
         QTest::newRow("10 Mbit/s, shallow queue") << QStringLiteral("10mbit") << QStringLiteral("8kb")
                                                   << QStringLiteral("3ms") << strings({"A+", "A"});
         QTest::newRow("unshaped") << QString() << QString() << QString() << strings({"A+"});
@@ -66,8 +66,8 @@ private slots:
 
         // The latency target is the server itself: its answers wait in the same queues as the data.
         const QString address = TestLan::hostAddress(server);
-        SpeedTestEndpoints endpoints{address, 80, address, 80, QStringLiteral("/1GB.zip"),
-                                     QStringLiteral("/upload.php"), 16};
+        SpeedTestEndpoints endpoints{
+            address, 80, address, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16};
         NativeSpeedTestService service(endpoints, netprobeLibrary);
         SpeedTestTiming timing;
         timing.transferWindow = std::chrono::seconds(5);

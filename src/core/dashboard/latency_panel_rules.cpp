@@ -14,10 +14,11 @@ QString windowValue(const LatencyWindowSummary &window, bool underLoad)
 {
     QStringList parts{milliseconds(window.median)};
     if (underLoad && window.p90 && window.samples - window.failed > 1)
-        parts << I18n::t(QStringLiteral("latencyNineInTen"), {{QStringLiteral("value"), milliseconds(window.p90)}});
+        parts << I18n::t(QStringLiteral("latencyNineInTen"),
+                         {{QStringLiteral("value"), milliseconds(window.p90)}});
     if (window.failed > 0)
-        parts << I18n::t(QStringLiteral("latencyFailedSamples"),
-                         {{QStringLiteral("failed"), window.failed}, {QStringLiteral("count"), window.samples}});
+        parts << I18n::t(QStringLiteral("latencyFailedSamples"), {{QStringLiteral("failed"), window.failed},
+                                                                  {QStringLiteral("count"), window.samples}});
     return parts.join(QStringLiteral(", "));
 }
 
@@ -49,7 +50,8 @@ QString gradeLabel(const LatencyReport &report)
 QString gradeSentence(const LatencyReport &report)
 {
     const LatencyVerdict verdict = report.verdict();
-    return I18n::t(verdict.grade ? LatencyGrades::meaningKey(*verdict.grade) : LatencyGrades::gapKey(verdict.gap));
+    return I18n::t(verdict.grade ? LatencyGrades::meaningKey(*verdict.grade)
+                                 : LatencyGrades::gapKey(verdict.gap));
 }
 
 std::optional<double> liveLatency(const std::optional<SpeedStatus> &status,

@@ -60,16 +60,16 @@ QStringList Migrations::missing(SqliteConnection &db)
     // The tables the record stores read and write, with the columns they name.
     static const QList<std::pair<QString, QStringList>> needed = [] {
         QList<std::pair<QString, QStringList>> tables = {
-        {QStringLiteral("devices"),
-         {QStringLiteral("id"), QStringLiteral("ip_address"), QStringLiteral("mac_address"),
-          QStringLiteral("manufacturer"), QStringLiteral("hostname"), QStringLiteral("first_seen"),
-          QStringLiteral("last_seen")}},
-        {QStringLiteral("network_stats"),
-         {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("download_speed"),
-          QStringLiteral("upload_speed"), QStringLiteral("ping"), QStringLiteral("availability_percent"),
-          QStringLiteral("total_traffic_mb"), QStringLiteral("created_at")}},
-        {QStringLiteral("scan_history"),
-         {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("ips")}},
+            {QStringLiteral("devices"),
+             {QStringLiteral("id"), QStringLiteral("ip_address"), QStringLiteral("mac_address"),
+              QStringLiteral("manufacturer"), QStringLiteral("hostname"), QStringLiteral("first_seen"),
+              QStringLiteral("last_seen")}},
+            {QStringLiteral("network_stats"),
+             {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("download_speed"),
+              QStringLiteral("upload_speed"), QStringLiteral("ping"), QStringLiteral("availability_percent"),
+              QStringLiteral("total_traffic_mb"), QStringLiteral("created_at")}},
+            {QStringLiteral("scan_history"),
+             {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("ips")}},
         };
         for (const auto &latencyColumn : NetworkStat::latencyColumns())
             tables[1].second.append(latencyColumn.first);

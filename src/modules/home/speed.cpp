@@ -4,11 +4,11 @@
 #include "core/dashboard/dashboard_figures.h"
 #include "core/dashboard/latency_panel_rules.h"
 #include "core/i18n/i18n.h"
+#include "latency_summary.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/orvix_button.h"
-#include "latency_summary.h"
 #include "speed_gauge.h"
 #include "thin_progress_bar.h"
 
@@ -104,10 +104,10 @@ void Speed::sync()
     // Beside the live rate: the loaded latency of the window under way ("—" until its first sample).
     const bool loaded = running && status->status == QLatin1String("running");
     if (loaded) {
-        const QString live = I18n::t(
-            QStringLiteral("latencyUnderLoad"),
-            {{QStringLiteral("value"), LatencyPanelRules::milliseconds(LatencyPanelRules::liveLatency(
-                                           status, m_controller->loadedLatency()))}});
+        const QString live =
+            I18n::t(QStringLiteral("latencyUnderLoad"),
+                    {{QStringLiteral("value"), LatencyPanelRules::milliseconds(LatencyPanelRules::liveLatency(
+                                                   status, m_controller->loadedLatency()))}});
         if (m_liveLatency->text() != live)
             m_liveLatency->setText(live);
     }

@@ -99,11 +99,11 @@ QByteArray versionPragma(int version)
     return "PRAGMA user_version = " + QByteArray::number(version) + ';';
 }
 
-const char *latencyNames[] = {"idle_latency",     "idle_latency_p90",     "idle_latency_samples",
-                              "idle_latency_failed", "download_latency", "download_latency_p90",
-                              "download_latency_samples", "download_latency_failed", "upload_latency",
-                              "upload_latency_p90", "upload_latency_samples", "upload_latency_failed",
-                              "jitter", "latency_grade"};
+const char *latencyNames[] = {
+    "idle_latency",     "idle_latency_p90",     "idle_latency_samples",     "idle_latency_failed",
+    "download_latency", "download_latency_p90", "download_latency_samples", "download_latency_failed",
+    "upload_latency",   "upload_latency_p90",   "upload_latency_samples",   "upload_latency_failed",
+    "jitter",           "latency_grade"};
 
 QByteArray fileHash(const QString &path)
 {
@@ -196,11 +196,11 @@ private slots:
         QTest::addColumn<QString>("expectedPing");
         QTest::newRow("version 1") << QByteArray(versionOneSchema) << QStringLiteral("0.0");
         QTest::newRow("version 2") << QByteArray(versionTwoSchema) << QStringLiteral("12.5");
-        QTest::newRow("version 3")
-            << QByteArray(versionTwoSchema)
-                   .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);")
-                   .append(versionPragma(3))
-            << QStringLiteral("12.5");
+        QTest::newRow("version 3") << QByteArray(versionTwoSchema)
+                                          .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY "
+                                                  "AUTOINCREMENT, date TEXT, ips TEXT);")
+                                          .append(versionPragma(3))
+                                   << QStringLiteral("12.5");
     }
 
     void olderFileIsUpgradedKeepingRows()
@@ -351,7 +351,9 @@ private slots:
             << QStringLiteral(
                    "lacks what this version of Lanorix needs: devices, network_stats, scan_history");
         QTest::newRow("current version, a table short")
-            << QByteArray(versionTwoSchema).append(latencyColumnsSql()).append(versionPragma(AppDatabase::schemaVersion))
+            << QByteArray(versionTwoSchema)
+                   .append(latencyColumnsSql())
+                   .append(versionPragma(AppDatabase::schemaVersion))
             << QStringLiteral("lacks what this version of Lanorix needs: scan_history");
     }
     void filesOfOthersAreNeverWritten()

@@ -204,8 +204,8 @@ private slots:
         QCOMPARE(stats[0].latency, std::optional<LatencyReport>(report));
         QCOMPARE(stats[1].latency, std::optional<LatencyReport>());
         // The grade is kept as text for readers of the file; this test has none (its upload failed).
-        const QueryResult grades = awaitTask(
-            m_db->execute(QStringLiteral("SELECT latency_grade, upload_latency FROM network_stats ORDER BY id")));
+        const QueryResult grades = awaitTask(m_db->execute(
+            QStringLiteral("SELECT latency_grade, upload_latency FROM network_stats ORDER BY id")));
         QVERIFY(grades.rows[0].value(QStringLiteral("latency_grade")).isNull());
         QVERIFY(grades.rows[1].value(QStringLiteral("latency_grade")).isNull());
         QVERIFY(grades.rows[1].value(QStringLiteral("upload_latency")).isNull());
@@ -213,8 +213,8 @@ private slots:
         report.upload = LatencyWindowSummary{70, 2, 95.0, 130.0};
         measured.latency = report;
         awaitTask(dao.insertStat(measured));
-        const QueryResult graded = awaitTask(
-            m_db->execute(QStringLiteral("SELECT latency_grade FROM network_stats ORDER BY id DESC LIMIT 1")));
+        const QueryResult graded = awaitTask(m_db->execute(
+            QStringLiteral("SELECT latency_grade FROM network_stats ORDER BY id DESC LIMIT 1")));
         QCOMPARE(graded.rows[0].value(QStringLiteral("latency_grade")).toString(), QStringLiteral("F"));
     }
 

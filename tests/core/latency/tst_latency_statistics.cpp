@@ -6,6 +6,7 @@
 #include "core/i18n/translation_catalogue.h"
 #include "core/latency/latency_statistics.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -19,6 +20,21 @@ Q_DECLARE_METATYPE(LatencySeries)
 namespace {
 
 using Samples = QList<double>;
+
+// A recorded series: one sample per line in milliseconds, "-1" for a failed one, "#" comments.
+LatencySeries recorded(const QString &name)
+{
+    QFile file(QStringLiteral(LANORIX_TEST_FIXTURES "/latency/") + name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("missing fixture %s", qPrintable(name));
+    LatencySeries series;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray value = line.trimmed();
+        if (!value.isEmpty() && !value.startsWith('#'))
+            series.add(value.toDouble());
+    }
+    return series;
+}
 
 LatencySeries series(const Samples &values, int failed = 0)
 {
@@ -58,9 +74,8 @@ private slots:
 
         QTest::newRow("no sample: nothing to tell")
             << Samples{} << std::optional<double>() << std::optional<double>() << std::optional<double>();
-        QTest::newRow("one sample: no jitter")
-            << Samples{12.5} << std::optional<double>(12.5) << std::optional<double>(12.5)
-            << std::optional<double>();
+        QTest::newRow("one sample: no jitter") << Samples{12.5} << std::optional<double>(12.5)
+                                               << std::optional<double>(12.5) << std::optional<double>();
         QTest::newRow("even count: the mean of the middle two, whatever the order")
             << Samples{40, 10, 30, 20} << std::optional<double>(25.0) << std::optional<double>(37.0)
             << std::optional<double>((30 + 20 + 10) / 3.0);
@@ -92,8 +107,7 @@ private slots:
     // are counted, never averaged in, and do not break the series for jitter.
     void failedSamplesAreCountedApart()
     {
-        const LatencySeries s =
-            series({20, -1, 0, std::numeric_limits<double>::quiet_NaN(), 24, 22});
+        const LatencySeries s = series({20, -1, 0, std::numeric_limits<double>::quiet_NaN(), 24, 22});
         QCOMPARE(s.failed, 3);
         QCOMPARE(s.attempted(), 6);
         QCOMPARE(s.samples, (Samples{20, 24, 22}));
@@ -151,18 +165,18 @@ private slots:
         QTest::newRow("download swells the queue")
             << idle << series({50, 52, 48}) << series({11, 12}) << std::optional(LatencyGrade::B)
             << LatencyGradeGap::None << std::optional<double>(40.0);
-        QTest::newRow("half failed still grades") << idle << series({22, 24}, 2) << series({12}, 1)
-                                                  << std::optional(LatencyGrade::A) << LatencyGradeGap::None
-                                                  << std::optional<double>(13.0);
-        QTest::newRow("idle mostly failed") << series({10, 11}, 8) << series({12}) << series({12})
-                                            << std::optional<LatencyGrade>() << LatencyGradeGap::Idle
-                                            << std::optional<double>();
+        QTest::newRow("half failed still grades")
+            << idle << series({22, 24}, 2) << series({12}, 1) << std::optional(LatencyGrade::A)
+            << LatencyGradeGap::None << std::optional<double>(13.0);
+        QTest::newRow("idle mostly failed")
+            << series({10, 11}, 8) << series({12}) << series({12}) << std::optional<LatencyGrade>()
+            << LatencyGradeGap::Idle << std::optional<double>();
         QTest::newRow("download mostly failed")
             << idle << series({300}, 2) << series({12}) << std::optional<LatencyGrade>()
             << LatencyGradeGap::Download << std::optional<double>();
-        QTest::newRow("upload mostly failed") << idle << series({12}) << series({}, 4)
-                                              << std::optional<LatencyGrade>() << LatencyGradeGap::Upload
-                                              << std::optional<double>();
+        QTest::newRow("upload mostly failed")
+            << idle << series({12}) << series({}, 4) << std::optional<LatencyGrade>()
+            << LatencyGradeGap::Upload << std::optional<double>();
         QTest::newRow("a window without any sample")
             << idle << series({12}) << series({}) << std::optional<LatencyGrade>() << LatencyGradeGap::Upload
             << std::optional<double>();
@@ -184,6 +198,57 @@ private slots:
         const QString sentence = LatencyPanelRules::gradeSentence(LatencyReport::of(idle, download, upload));
         QCOMPARE(sentence, I18n::t(grade ? LatencyGrades::meaningKey(*grade) : LatencyGrades::gapKey(gap)));
         QVERIFY(!sentence.isEmpty() && !sentence.startsWith(QLatin1String("latency")));
+    }
+
+    // Series recorded on the test LAN (10 Mbit/s, cubic, 16 connections; a busy machine, hence the
+    // idle jitter of the first), with figures worked out apart from this code.
+    void recordedSeries_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("loadedSamples"); // download, upload
+        QTest::addColumn<Samples>("idle");      // median, jitter
+        QTest::addColumn<Samples>("download");  // median, 90th percentile, jitter
+        QTest::addColumn<Samples>("upload");    // median, 90th percentile, jitter
+        QTest::addColumn<QString>("grade");
+        QTest::newRow("deep queue") << QStringLiteral("10mbit-deep-queue") << 71 + 72
+                                    << Samples{10.491, 12.65175} << Samples{785.798, 813.518, 30.448686}
+                                    << Samples{475.859, 496.7831, 29.403169} << QStringLiteral("F");
+        QTest::newRow("shallow queue")
+            << QStringLiteral("10mbit-shallow-queue") << 75 + 75 << Samples{0.152, 0.033}
+            << Samples{8.374, 19.9428, 6.294568} << Samples{9.484, 25.4568, 7.765527} << QStringLiteral("A");
+    }
+
+    void recordedSeries()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, loadedSamples);
+        QFETCH(Samples, idle);
+        QFETCH(Samples, download);
+        QFETCH(Samples, upload);
+        QFETCH(QString, grade);
+        const auto close = [](const std::optional<double> &actual, double expected) {
+            return actual && std::abs(*actual - expected) < 1e-4;
+        };
+        const LatencySeries idleSeries = recorded(link + QStringLiteral("-idle.txt"));
+        const LatencySeries downloadSeries = recorded(link + QStringLiteral("-download.txt"));
+        const LatencySeries uploadSeries = recorded(link + QStringLiteral("-upload.txt"));
+        QCOMPARE(downloadSeries.attempted() + uploadSeries.attempted(), loadedSamples);
+        const LatencyReport report = LatencyReport::of(idleSeries, downloadSeries, uploadSeries);
+        QVERIFY2(close(report.idle.median, idle[0]), shown(report.idle.median));
+        QVERIFY2(close(report.jitter, idle[1]), shown(report.jitter));
+        const struct
+        {
+            LatencyWindowSummary summary;
+            const LatencySeries &series;
+            Samples expected;
+        } windows[] = {{report.download, downloadSeries, download}, {report.upload, uploadSeries, upload}};
+        for (const auto &w : windows) {
+            QVERIFY2(close(w.summary.median, w.expected[0]), shown(w.summary.median));
+            QVERIFY2(close(w.summary.p90, w.expected[1]), shown(w.summary.p90));
+            QVERIFY2(close(LatencyStatistics::jitter(w.series.samples), w.expected[2]),
+                     shown(LatencyStatistics::jitter(w.series.samples)));
+        }
+        QCOMPARE(LatencyGrades::text(*report.verdict().grade), grade);
     }
 };
 

@@ -12,8 +12,8 @@
 #include "modules/home/home_header.h"
 #include "modules/home/home_page.h"
 #include "modules/home/last_activity_card.h"
-#include "modules/home/list_devices.h"
 #include "modules/home/latency_summary.h"
+#include "modules/home/list_devices.h"
 #include "modules/home/speed.h"
 #include "modules/home/speed_gauge.h"
 #include "recording_launcher.h"
@@ -213,16 +213,19 @@ private slots:
         Speed *speed = m_page->speed();
         QVERIFY(!speed->latencySummary()->isVisible());
         m_rig->controller->startSpeedTest();
-        m_rig->service->publish(SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, 9));
+        m_rig->service->publish(
+            SpeedStatus(QStringLiteral("running"), QStringLiteral("download"), 0, 0, 0, 9));
         const auto live = [](const char *value) {
-            return I18n::t(QStringLiteral("latencyUnderLoad"), {{QStringLiteral("value"), QString::fromUtf8(value)}});
+            return I18n::t(QStringLiteral("latencyUnderLoad"),
+                           {{QStringLiteral("value"), QString::fromUtf8(value)}});
         };
         QVERIFY(speed->liveLatencyLabel()->isVisible());
         QCOMPARE(speed->liveLatencyLabel()->text(), live("\u2014"));
         m_rig->service->publishLoadedLatency(312.4);
         m_rig->service->publishLoadedLatency(-1); // a failed sample leaves the last figure standing
         QCOMPARE(speed->liveLatencyLabel()->text(), live("312 ms"));
-        m_rig->service->publish(SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, 90, 0, 9));
+        m_rig->service->publish(
+            SpeedStatus(QStringLiteral("running"), QStringLiteral("upload"), 0, 90, 0, 9));
         QCOMPARE(speed->liveLatencyLabel()->text(), live("\u2014"));
         m_rig->service->publishLoadedLatency(48.3);
         QCOMPARE(speed->liveLatencyLabel()->text(), live("48.3 ms"));
@@ -241,7 +244,8 @@ private slots:
         QCOMPARE(summary->valueLabel(1)->text(), QStringLiteral("0.4 ms"));
         QVERIFY(summary->valueLabel(2)->text().startsWith(QLatin1String("312 ms, ")));
         QVERIFY(summary->valueLabel(3)->text().contains(
-            I18n::t(QStringLiteral("latencyFailedSamples"), {{QStringLiteral("failed"), 3}, {QStringLiteral("count"), 70}})));
+            I18n::t(QStringLiteral("latencyFailedSamples"),
+                    {{QStringLiteral("failed"), 3}, {QStringLiteral("count"), 70}})));
         QCOMPARE(summary->gradeLabel()->text(), QStringLiteral("D"));
         QCOMPARE(summary->gradeSentence()->text(), I18n::t(QStringLiteral("latencyGradeMeaningD")));
         QVERIFY(!summary->valueLabel(2)->accessibleName().isEmpty());

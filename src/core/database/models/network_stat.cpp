@@ -43,7 +43,8 @@ void writeLatency(const LatencyReport &report, QVariantMap &map)
     }
     map.insert(jitterColumn, optionalValue(report.jitter));
     const std::optional<LatencyGrade> grade = report.verdict().grade;
-    map.insert(gradeColumn, grade ? QVariant(LatencyGrades::text(*grade)) : QVariant(QMetaType::fromType<QString>()));
+    map.insert(gradeColumn,
+               grade ? QVariant(LatencyGrades::text(*grade)) : QVariant(QMetaType::fromType<QString>()));
 }
 
 std::optional<LatencyReport> readLatency(const QVariantMap &map)
@@ -56,8 +57,10 @@ std::optional<LatencyReport> readLatency(const QVariantMap &map)
         LatencyWindowSummary &summary = report.*window.summary;
         summary.median = ModelFields::optionalNumber(map, column(window, ""));
         summary.p90 = ModelFields::optionalNumber(map, column(window, "_p90"));
-        summary.samples = static_cast<int>(ModelFields::optionalNumber(map, column(window, "_samples")).value_or(0));
-        summary.failed = static_cast<int>(ModelFields::optionalNumber(map, column(window, "_failed")).value_or(0));
+        summary.samples =
+            static_cast<int>(ModelFields::optionalNumber(map, column(window, "_samples")).value_or(0));
+        summary.failed =
+            static_cast<int>(ModelFields::optionalNumber(map, column(window, "_failed")).value_or(0));
     }
     report.jitter = ModelFields::optionalNumber(map, jitterColumn);
     return report;
