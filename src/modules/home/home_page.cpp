@@ -77,8 +77,11 @@ HomePage::HomePage(std::shared_ptr<HomeController> controller, HomeServices serv
     outer->addLayout(m_bannerSlot);
     outer->addSpacing(kGapUnderHeader);
 
+    auto *speedCard = new InformationCard(I18n::t(QStringLiteral("speedTest")), m_speed, true);
+    speedCard->setOpenBodyHeight(m_speed->bodyHeight());
+    connect(m_speed, &Speed::bodyHeightChanged, speedCard, &InformationCard::setOpenBodyHeight);
     m_cards = {
-        fixedWidthCard(new InformationCard(I18n::t(QStringLiteral("speedTest")), m_speed, true)),
+        fixedWidthCard(speedCard),
         fixedWidthCard(new InformationCard(I18n::t(QStringLiteral("connectedDevices")), m_devices, true)),
         fixedWidthCard(new InformationCard(I18n::t(QStringLiteral("lastActivities")), m_lastActivity, true)),
         fixedWidthCard(m_speedChart),

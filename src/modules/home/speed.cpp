@@ -8,6 +8,7 @@
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
 #include "shared/widgets/dialogs.h"
+#include "shared/widgets/information_card.h"
 #include "shared/widgets/orvix_button.h"
 #include "speed_gauge.h"
 #include "thin_progress_bar.h"
@@ -138,6 +139,33 @@ void Speed::sync()
     }
     m_button->setVisible(m_hasInternet && !running && m_isWifi);
     m_hint->setVisible(m_hasInternet && !running && !m_isWifi);
+
+    announceBodyHeight();
+}
+
+void Speed::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    announceBodyHeight(); // the grade's sentence wraps by the width
+}
+
+void Speed::announceBodyHeight()
+{
+    const int height = bodyHeight();
+    if (height != m_bodyHeight) {
+        m_bodyHeight = height;
+        emit bodyHeightChanged(height);
+    }
+}
+
+int Speed::bodyHeight() const
+{
+    if (m_latencySummary->isHidden())
+        return InformationCard::kOpenBodyHeight;
+    // The gauge keeps its room; the figures come below it.
+    const int figures = m_latencySummary->hasHeightForWidth() ? m_latencySummary->heightForWidth(width())
+                                                              : m_latencySummary->sizeHint().height();
+    return InformationCard::kOpenBodyHeight + figures;
 }
 
 void Speed::press()

@@ -41,12 +41,20 @@ public:
     OrvixButton *button() const { return m_button; }
     QLabel *wifiHint() const { return m_hint; }
 
+    // The height the panel needs: its card's usual body, and room for the latency figures after a test.
+    int bodyHeight() const;
+
 signals:
     // A test started here has finished successfully and its notice was opened.
     void completionAnnounced();
+    void bodyHeightChanged(int height);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sync();
+    void announceBodyHeight();
     void press();
     QCoro::Task<> runTest(int generation);
     void watchCompletion();
@@ -67,4 +75,5 @@ private:
     // The watch of the test started by the last press; a new press replaces it.
     std::optional<SpeedCompletionWatch> m_watch;
     int m_generation = 0;
+    int m_bodyHeight = 0;
 };

@@ -33,10 +33,18 @@ void InformationCard::stateHide()
     refresh();
 }
 
+void InformationCard::setOpenBodyHeight(int height)
+{
+    if (m_openBodyHeight == height)
+        return;
+    m_openBodyHeight = height;
+    refresh();
+}
+
 void InformationCard::refresh()
 {
     m_header->setCollapsed(m_isHide);
-    m_body->setFixedHeight(m_isHide ? kClosedBodyHeight : kOpenBodyHeight);
+    m_body->setFixedHeight(m_isHide ? kClosedBodyHeight : m_openBodyHeight);
     if (m_content)
         m_content->setVisible(!m_isHide);
 }

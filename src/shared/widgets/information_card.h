@@ -5,8 +5,8 @@
 class HeaderCard;
 
 // The collapsible card around every dashboard panel and history chart: a clickable title and a
-// body 255 px high while open, 10 px while closed. The content stays alive (and keeps its state)
-// while the card is closed; it is only hidden.
+// body 255 px high while open (a panel with more to show may ask for more), 10 px while closed. The content
+// stays alive (and keeps its state) while the card is closed; it is only hidden.
 class InformationCard : public QWidget
 {
     Q_OBJECT
@@ -17,6 +17,8 @@ public:
     InformationCard(const QString &title, QWidget *content, bool startExpanded, QWidget *parent = nullptr);
 
     bool isHide() const { return m_isHide; }
+    // The body's height while open; kOpenBodyHeight unless the content asks for more.
+    void setOpenBodyHeight(int height);
     void stateHide();
     HeaderCard *header() const { return m_header; }
     QWidget *body() const { return m_body; }
@@ -29,4 +31,5 @@ private:
     HeaderCard *m_header;
     QWidget *m_body;
     QWidget *m_content;
+    int m_openBodyHeight = kOpenBodyHeight;
 };
