@@ -190,7 +190,7 @@ QCoro::Task<> NativeSpeedTestService::_sampleIdleLatency()
 {
     const QPointer<NativeSpeedTestService> self(this);
     const LatencyRequest request{m_endpoints.latencyHost, m_endpoints.latencyPort, m_libraryPath};
-    // Spaced from the ping's start, so that slow samples do not stretch the series.
+    // On a fixed grid from the end of the ping, so that slow samples do not stretch the series.
     auto next = std::chrono::steady_clock::now();
     for (int taken = 1; taken < m_timing.idleSamples; ++taken) {
         next += m_timing.idleInterval;

@@ -461,7 +461,7 @@ private slots:
     {
         QFETCH(bool, escape);
         awaitTask(m_stores->stats->insertStat(NetworkStat{std::nullopt, QStringLiteral("2026-01-02T10:00:00"),
-                                                          90.5, 20.0, 12.0, 0, 0, QString()}));
+                                                          90.5, 20.0, 12.0, 0, 0, QString(), std::nullopt}));
         awaitTask(m_stores->settings->updateDarkModeToggle(true));
         SettingsPage &page = open();
         page.advancedCard()->resetButton()->click();
@@ -483,7 +483,7 @@ private slots:
     {
         Stores &stores = *m_stores;
         awaitTask(stores.stats->insertStat(NetworkStat{std::nullopt, QStringLiteral("2026-01-02T10:00:00"),
-                                                       90.5, 20.0, 12.0, 0, 0, QString()}));
+                                                       90.5, 20.0, 12.0, 0, 0, QString(), std::nullopt}));
         awaitTask(stores.scans->insert({{QStringLiteral("date"), QStringLiteral("2026-01-02T10:05:00")},
                                         {QStringLiteral("ips"), QStringLiteral("198.18.0.1,198.18.0.7")}}));
         awaitTask(
