@@ -40,11 +40,14 @@ private slots:
         QTest::addColumn<QString>("burst");
         QTest::addColumn<QString>("queueLatency");
         QTest::addColumn<QStringList>("grades");
+        // A shaped link keeps each transfer busy for its whole five seconds; an unshaped one may
+        // move what the server offers or accepts in well under a second, leaving few samples.
+        QTest::addColumn<int>("minimumSamples");
         QTest::newRow("10 Mbit/s, deep queue")
-            << QStringLiteral("10mbit") << QString() << QStringLiteral("2000ms") << strings({"D", "F"});
+            << QStringLiteral("10mbit") << QString() << QStringLiteral("2000ms") << strings({"D", "F"}) << 5;
         QTest::newRow("10 Mbit/s, shallow queue") << QStringLiteral("10mbit") << QStringLiteral("8kb")
-                                                  << QStringLiteral("3ms") << strings({"A+", "A"});
-        QTest::newRow("unshaped") << QString() << QString() << QString() << strings({"A+"});
+                                                  << QStringLiteral("3ms") << strings({"A+", "A"}) << 5;
+        QTest::newRow("unshaped") << QString() << QString() << QString() << strings({"A+"}) << 1;
     }
 
     void gradeOnAShapedLink()
@@ -53,6 +56,7 @@ private slots:
         QFETCH(QString, burst);
         QFETCH(QString, queueLatency);
         QFETCH(QStringList, grades);
+        QFETCH(int, minimumSamples);
         TestLan lan;
         TestLan::Options options;
         options.httpHost = server;
@@ -92,9 +96,10 @@ private slots:
 
         QCOMPARE(report.idle.samples, 10);
         QCOMPARE(report.idle.failed, 0);
-        // A sample every 200 ms over the five seconds of each transfer, each one slower under load.
+        // A sample every 200 ms while each transfer runs, each one slower under load.
         for (const LatencyWindowSummary &window : {report.download, report.upload})
-            QVERIFY2(window.samples >= 5 && window.failed == 0, qPrintable(QString::number(window.samples)));
+            QVERIFY2(window.samples >= minimumSamples && window.failed == 0,
+                     qPrintable(QString::number(window.samples)));
         QVERIFY2(grades.contains(grade), qPrintable(grade));
     }
 };

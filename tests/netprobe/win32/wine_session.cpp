@@ -93,6 +93,19 @@ bool WineSession::boot(int timeoutMs)
         return false;
     }
     m_booted = true;
+    // A server that stays up until stopServer(): by default it exits a few seconds after its last
+    // program, and a program that connects just as it goes fails with "wine client error".
+    {
+        QProcess server;
+        server.setProcessEnvironment(m_environment);
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(QStringLiteral("ip"), inNamespace(m_server, {QStringLiteral("-p")}));
+        if (!server.waitForFinished(timeoutMs)) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    }
     QString output;
     if (!runTool(m_wine, {QStringLiteral("wineboot"), QStringLiteral("--init")}, timeoutMs, &output)) {
         m_error = QStringLiteral("wineboot did not finish within %1 s: %2").arg(timeoutMs / 1000).arg(output);
