@@ -1,7 +1,9 @@
 // native_scan_subnet on a test LAN: the exact result text, batch edges, slow and lossy hosts, both
-// ways of resolving (packet socket, and the kernel's neighbour table without CAP_NET_RAW), devices
-// that left, the progress calls, and the bounded result buffer.
+// ways of resolving in the process (packet socket, and the kernel's neighbour table without
+// CAP_NET_RAW and without the ARP helper), devices that left, the progress calls, and the bounded
+// result buffer. The helper's own way: tst_arp_helper.
 #include "netprobe.h"
+#include "netprobe_copy.h"
 #include "test_lan.h"
 
 #include <QProcess>
@@ -63,18 +65,27 @@ bool runIp(const QStringList &arguments)
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Without raw sockets the library would run the ARP helper that the build puts beside it (and as root
+// it would be allowed to): a copy of the library with no helper beside it resolves through the kernel.
+NetprobeCopy &withoutHelper()
+{
+    static NetprobeCopy copy(QStringLiteral(NETPROBE_LIBRARY));
+    return copy;
+}
+
 QString sweep(const QString &netns, const QByteArray &base, bool rawSockets, sweep_progress_fn progress)
 {
     NetnsScope scope(netns);
     if (!scope.ok())
         return QStringLiteral("<no namespace>");
-    std::optional<WithoutRawSockets> drop;
-    if (!rawSockets) {
-        drop.emplace();
-        if (!drop->ok())
-            return QStringLiteral("<cannot drop CAP_NET_RAW>");
-    }
-    return QString::fromLatin1(native_scan_subnet(base.constData(), progress));
+    if (rawSockets)
+        return QString::fromLatin1(native_scan_subnet(base.constData(), progress));
+    if (!withoutHelper().ok())
+        return withoutHelper().error();
+    WithoutRawSockets drop;
+    if (!drop.ok())
+        return QStringLiteral("<cannot drop CAP_NET_RAW>");
+    return withoutHelper().scan(base, progress);
 }
 
 } // namespace

@@ -71,6 +71,25 @@ QStringList TestLan::pcCommand(const QStringList &command) const
            command;
 }
 
+QStringList TestLan::pcCommandAsNormalUser(const QStringList &command) const
+{
+    return pcCommand(QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(normalUser),
+                                 QStringLiteral("--regid=%1").arg(normalUser),
+                                 QStringLiteral("--clear-groups")} +
+                     command);
+}
+
+TestLan::Options TestLan::Options::lateAndLossy()
+{
+    Options o;
+    o.hosts = {1, 20, 254};
+    o.slowHosts = {30};
+    o.slowMs = 150;
+    o.lossyHosts = {40};
+    o.lossyDrop = 1;
+    return o;
+}
+
 bool TestLan::up(const Options &options)
 {
     down();

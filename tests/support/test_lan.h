@@ -25,6 +25,10 @@ public:
         QString queueLatency;      // tbf latency (how long a packet may wait), e.g. "2000ms"; empty: 50ms
         QString congestionControl; // TCP congestion control in both namespaces, e.g. "cubic"
         QString hostsFileText;     // /etc/hosts of the PC namespace (seen by ip netns exec)
+
+        // Hosts 1, 20 and 254 with a full IP stack, 30 answering only after 150 ms, 40 dropping every
+        // first request: what a sweep must find whole, whichever way it resolves.
+        static Options lateAndLossy();
     };
 
     TestLan();
@@ -53,6 +57,9 @@ public:
 
     // A command line that runs the command on the PC: ip netns exec <name>-c command...
     QStringList pcCommand(const QStringList &command) const;
+    // The same as the user nobody (setpriv): no capability and no group of root's, as a normal user.
+    QStringList pcCommandAsNormalUser(const QStringList &command) const;
+    static constexpr int normalUser = 65534;
     static QString scriptPath();
 
 private:

@@ -177,22 +177,23 @@ void neighbourSweep(Pending *pending, int count, const StopToken &token, ArpSett
     }
 
     // What the kernel holds before we ask: an entry confirmed within its reachable time counts at
-    // once; a stale one (possibly of a device that left hours ago) must be confirmed anew.
+    // once; a stale one (possibly of a device that left hours ago) must be confirmed anew. The same
+    // holds for an entry that changes after the dump but before its address is asked (a device that
+    // asked for us, say, which leaves a stale entry the kernel will check only after its delay).
+    const auto beforeAsking = [](Pending &p, const Entry &e) {
+        if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e)) {
+            answer(*p.query, e.hardware, e.hardwareLength);
+            return true;
+        }
+        p.stale = (e.state & (NUD_STALE | NUD_DELAY | NUD_PROBE)) != 0;
+        return false;
+    };
     bool dumpDone = false;
     const double dumpDeadline = nowSeconds() + (kFirstWaitMs + kRetryWaitMs) / 1000.0;
     bool changed = false;
     while (!dumpDone && nowSeconds() < dumpDeadline && !token.stopped()) {
         if (waitReadable(s, dumpDeadline))
-            changed = receiveEntries(s, pending, count, &dumpDone,
-                                     [](Pending &p, const Entry &e) {
-                                         if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e)) {
-                                             answer(*p.query, e.hardware, e.hardwareLength);
-                                             return true;
-                                         }
-                                         p.stale = (e.state & (NUD_STALE | NUD_DELAY | NUD_PROBE)) != 0;
-                                         return false;
-                                     }) ||
-                      changed;
+            changed = receiveEntries(s, pending, count, &dumpDone, beforeAsking) || changed;
     }
     if (changed)
         settled(context);
@@ -202,25 +203,29 @@ void neighbourSweep(Pending *pending, int count, const StopToken &token, ArpSett
     const KernelTiming timing = readTiming(pending[0].route.interfaceIndex);
     runQueries(
         pending, count, 1, token, settled, context,
-        [s, pending, count, &dumpDone](double until, bool *answered) {
+        [s, pending, count, &dumpDone, &beforeAsking](double until, bool *answered) {
             return waitReadable(s, until) &&
-                   receiveEntries(s, pending, count, &dumpDone, [answered](Pending &p, const Entry &e) {
-                       if (p.tries == 0)
+                   receiveEntries(
+                       s, pending, count, &dumpDone, [answered, &beforeAsking](Pending &p, const Entry &e) {
+                           if (p.tries == 0) {
+                               const bool known = beforeAsking(p, e);
+                               *answered = *answered || known;
+                               return known;
+                           }
+                           // Confirmed since we asked (the kernel counts in ticks of 10 ms).
+                           const bool confirmedSince =
+                               e.confirmedAgo < 0.0 || e.confirmedAgo <= nowSeconds() - p.askedAt + 0.01;
+                           if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e) && confirmedSince) {
+                               answer(*p.query, e.hardware, e.hardwareLength);
+                               *answered = true;
+                               return true;
+                           }
+                           if (e.state & NUD_FAILED) {
+                               p.query->settled = true;
+                               return true;
+                           }
                            return false;
-                       // Confirmed since we asked (the kernel counts in ticks of 10 ms).
-                       const bool confirmedSince =
-                           e.confirmedAgo < 0.0 || e.confirmedAgo <= nowSeconds() - p.askedAt + 0.01;
-                       if ((e.state & (NUD_REACHABLE | NUD_PERMANENT)) && usable(e) && confirmedSince) {
-                           answer(*p.query, e.hardware, e.hardwareLength);
-                           *answered = true;
-                           return true;
-                       }
-                       if (e.state & NUD_FAILED) {
-                           p.query->settled = true;
-                           return true;
-                       }
-                       return false;
-                   });
+                       });
         },
         [udp, timing](Pending &p, double now) {
             sockaddr_in to{};

@@ -1,11 +1,14 @@
 // ARP requests and replies on one packet socket (CAP_NET_RAW): every address is asked in quick
-// succession, the silent ones once more after the first wait.
+// succession, the silent ones once more after the first wait. The library and the ARP helper program
+// (netprobe/helper) both sweep with this.
 #include "arp_posix.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
+#include <net/if.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -83,17 +86,42 @@ bool readReplies(int s, Pending *pending, int count)
 
 } // namespace
 
-bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context)
+bool linkOf(const ifaddrs *list, const char *name, Route *route, bool *loopback)
+{
+    for (const ifaddrs *i = list; i; i = i->ifa_next) {
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_PACKET && std::strcmp(i->ifa_name, name) == 0) {
+            const auto *link = reinterpret_cast<const sockaddr_ll *>(i->ifa_addr);
+            route->interfaceIndex = link->sll_ifindex;
+            route->hardwareLength = link->sll_halen <= 8 ? link->sll_halen : 8;
+            std::memcpy(route->hardware, link->sll_addr, route->hardwareLength);
+            *loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+int openArpSocket(int interfaceIndex)
 {
     const int s = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));
-    if (s < 0) {
-        if (errno == EPERM || errno == EACCES)
-            return false;
-        for (int i = 0; i < count; ++i)
-            pending[i].query->settled = true;
-        settled(context);
-        return true;
+    if (s < 0 || interfaceIndex <= 0)
+        return s;
+    sockaddr_ll local{};
+    local.sll_family = AF_PACKET;
+    local.sll_protocol = htons(ETH_P_ARP);
+    local.sll_ifindex = interfaceIndex;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+        const int error = errno;
+        ::close(s);
+        errno = error;
+        return -1;
     }
+    return s;
+}
+
+void packetSweepOn(int s, Pending *pending, int count, const StopToken &token, ArpSettled settled,
+                   void *context)
+{
     // Our own requests would otherwise come back to us, hundreds of them.
     const int on = 1;
     ::setsockopt(s, SOL_PACKET, PACKET_IGNORE_OUTGOING, &on, sizeof on);
@@ -108,6 +136,20 @@ bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled
             sendRequest(s, p.route, p.query->address);
             p.due = now + (p.tries == 0 ? kFirstWaitMs : kRetryWaitMs) / 1000.0;
         });
+}
+
+bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context)
+{
+    const int s = openArpSocket(0);
+    if (s < 0) {
+        if (errno == EPERM || errno == EACCES)
+            return false;
+        for (int i = 0; i < count; ++i)
+            pending[i].query->settled = true;
+        settled(context);
+        return true;
+    }
+    packetSweepOn(s, pending, count, token, settled, context);
     ::close(s);
     return true;
 }

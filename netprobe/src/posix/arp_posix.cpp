@@ -1,5 +1,6 @@
-// ARP sweeps on Linux: our own packet socket when the process may open one, otherwise the kernel's
-// neighbour resolution. Both give the same answer.
+// ARP sweeps on Linux: our own packet socket when the process may open one, else the ARP helper
+// program when it is installed with the capability, else the kernel's neighbour resolution. All three
+// give the same answer.
 #include "arp_posix.h"
 
 #include <cstring>
@@ -7,8 +8,6 @@
 #include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <netpacket/packet.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,17 +31,8 @@ bool lookUpInterface(Ipv4 target, Route *route)
             break;
         }
     }
-    bool found = false;
-    for (ifaddrs *i = list; name && i; i = i->ifa_next) {
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_PACKET && std::strcmp(i->ifa_name, name) == 0) {
-            const auto *link = reinterpret_cast<const sockaddr_ll *>(i->ifa_addr);
-            route->interfaceIndex = link->sll_ifindex;
-            route->hardwareLength = link->sll_halen <= 8 ? link->sll_halen : 8;
-            std::memcpy(route->hardware, link->sll_addr, route->hardwareLength);
-            found = (i->ifa_flags & IFF_LOOPBACK) == 0 || route->source == target;
-            break;
-        }
-    }
+    bool loopback = false;
+    const bool found = name && linkOf(list, name, route, &loopback) && (!loopback || route->source == target);
     ::freeifaddrs(list);
     return found;
 }
@@ -71,53 +61,6 @@ bool findInterface(Ipv4 target, Route *route)
 }
 
 } // namespace
-
-void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length)
-{
-    std::memset(query.hardware, 0, sizeof query.hardware);
-    query.length = length <= sizeof query.hardware ? length : sizeof query.hardware;
-    std::memcpy(query.hardware, hardware, query.length);
-    query.answered = true;
-    query.settled = true;
-}
-
-void schedule(Pending *pending, int count)
-{
-    const double start = nowSeconds();
-    for (int i = 0; i < count; ++i)
-        pending[i].due = start + i * kRequestGapSeconds;
-}
-
-double attentionTime(const Pending &p, int tries, double lastAnswer)
-{
-    if (p.tries < tries)
-        return p.due;
-    const double quiet = lastAnswer + kQuietSeconds;
-    if (quiet <= p.due)
-        return p.due;
-    return quiet < p.due + kMostLateSeconds ? quiet : p.due + kMostLateSeconds;
-}
-
-bool nextDue(const Pending *pending, int count, int tries, double lastAnswer, double *due)
-{
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        if (pending[i].query->settled)
-            continue;
-        const double t = attentionTime(pending[i], tries, lastAnswer);
-        if (!any || t < *due)
-            *due = t;
-        any = true;
-    }
-    return any;
-}
-
-bool waitReadable(int fd, double until)
-{
-    const int left = static_cast<int>((until - nowSeconds()) * 1000.0 + 0.999);
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, left <= 0 ? 0 : (left < kStopSliceMs ? left : kStopSliceMs)) > 0;
-}
 
 bool findRoute(Ipv4 target, Route *route)
 {
@@ -165,7 +108,8 @@ void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &tok
         }
     }
     settled(context);
-    if (waiting > 0 && !posix::packetSweep(pending, waiting, token, settled, context))
+    if (waiting > 0 && !posix::packetSweep(pending, waiting, token, settled, context) &&
+        !posix::helperSweep(pending, waiting, token, settled, context))
         posix::neighbourSweep(pending, waiting, token, settled, context);
 }
 

@@ -3,8 +3,11 @@
 #include "platform.h"
 #include "probe_stop.h"
 
-// The two ways a Linux process resolves IPv4 addresses to hardware addresses: ARP on a packet socket
-// of its own (needs CAP_NET_RAW), or the kernel's own resolution read from the neighbour table.
+struct ifaddrs;
+
+// The ways a Linux process resolves IPv4 addresses to hardware addresses: ARP on a packet socket of
+// its own (needs CAP_NET_RAW), the same through the ARP helper program (which holds that capability
+// instead of the program), or the kernel's own resolution read from the neighbour table.
 namespace netprobe::platform::posix {
 
 // The interface that routes to a target, as the kernel would choose it.
@@ -17,6 +20,9 @@ struct Route
 };
 
 bool findRoute(Ipv4 target, Route *route);
+// Fills the index and our hardware address of the interface `name` from a getifaddrs list; false when
+// the list holds no link of that name. *loopback: whether it is the loopback interface.
+bool linkOf(const ifaddrs *list, const char *name, Route *route, bool *loopback);
 
 // A query still waiting for its answer.
 struct Pending
@@ -81,6 +87,16 @@ void runQueries(Pending *pending, int count, int tries, const StopToken &token, 
 // Resolves the pending queries with ARP requests and replies of our own; false (nothing done) when
 // the process may not open a packet socket.
 bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
+// A packet socket for ARP, bound to one interface when interfaceIndex > 0; -1 with errno on failure.
+int openArpSocket(int interfaceIndex);
+// The packet sweep on a socket from openArpSocket; the socket stays open.
+void packetSweepOn(int s, Pending *pending, int count, const StopToken &token, ArpSettled settled,
+                   void *context);
+
+// Resolves the pending queries through the ARP helper program (arp_helper_posix.cpp). False when the
+// helper cannot do it: not installed, not for these queries (one interface and the /24 of our own
+// address only), or it failed or said anything malformed; the queries are then as they were before.
+bool helperSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);
 
 // Resolves the pending queries through the kernel: a datagram makes it ask, and an address counts
 // only once the kernel has confirmed it after that (or the kernel still holds it as reachable).
