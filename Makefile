@@ -5,6 +5,9 @@
 # make asan / make tsan - the tests in a sanitizer build
 # make shots - screenshots of the screens in build/shots, for people to look at
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
+# make helper-caps - give the build's ARP helper CAP_NET_RAW, for the fast device scan of a normal user
+# make deb   - the Debian package build-deb/lanorix_<version>_<arch>.deb, checked with lintian
+# make package-test - installs the package into a fresh Debian 12 root and uses it there (root; minutes)
 BUILD ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
@@ -15,7 +18,8 @@ ifneq ($(LAUNCHER),)
 LAUNCHER_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)
 endif
 
-.PHONY: all deps configure build test run bench shots asan tsan format format-check windows clean
+.PHONY: all deps configure build test run bench shots asan tsan format format-check windows clean helper-caps \
+	deb package-test
 
 all: build
 
@@ -34,6 +38,19 @@ test: build
 # The build puts the native library beside the program, where it looks for it.
 run: build
 	$(BUILD)/lanorix
+
+# The program never holds CAP_NET_RAW: the ARP helper beside the library does, as an installation gives
+# it. Needs root; again after every rebuild that relinks the helper.
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+helper-caps: build
+	$(SUDO) setcap cap_net_raw+ep $(BUILD)/lanorix-arp-helper
+
+deb: deps
+	packaging/build-deb build-deb
+
+# Builds the package first (make deb), then proves it: see packaging/package-test.
+package-test: deb
+	packaging/package-test build-deb/lanorix_*_$(shell dpkg --print-architecture).deb
 
 bench: build
 	scripts/run-bench $(BUILD)
@@ -61,4 +78,4 @@ format-check:
 	scripts/format --check
 
 clean:
-	rm -rf build build-asan build-tsan build-windows
+	rm -rf build build-asan build-tsan build-windows build-deb

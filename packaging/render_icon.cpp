@@ -1,5 +1,5 @@
-// Renders the application icon from packaging/lanorix.svg into assets/icon/icon.png.
-// Build and run: packaging/render-icon (needs Qt 6 Svg).
+// Renders packaging/lanorix.svg as a square PNG: assets/icon/icon.png (packaging/render-icon) and the
+// installed icon's sizes (packaging/CMakeLists.txt).   usage: render_icon SVG PNG SIZE
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>

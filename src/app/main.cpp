@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lanorix"));
     QApplication::setOrganizationName(QStringLiteral("Lanorix"));
     QApplication::setApplicationVersion(QString::fromUtf8(BuildConfig::appVersion));
-    // Matches packaging/lanorix.desktop, so desktops show the program's own icon for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("lanorix"));
+    // Matches packaging/app.lanorix.Lanorix.desktop, so desktops show the program's own icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.lanorix.Lanorix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/icon.png")));
 
     // Read before the program's own palette replaces the platform's.

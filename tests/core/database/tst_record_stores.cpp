@@ -97,6 +97,11 @@ private slots:
         const auto count = awaitTask(m_db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM devices")));
         QCOMPARE(count.rows.first().value(QStringLiteral("n")).toInt(), 2);
         QCOMPARE(awaitTask(dao.getLastScanTime()), updated.value(QStringLiteral("last_seen")).toString());
+        // Every row whole, in the order first stored.
+        const QList<QVariantMap> all = awaitTask(dao.getAll());
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0), updated);
+        QCOMPARE(all.at(1), deviceRow(*m_db, other));
     }
 
     // Keys become column names: anything but a known column is refused before it reaches SQL.

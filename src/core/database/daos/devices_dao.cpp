@@ -51,6 +51,12 @@ QCoro::Task<std::optional<QString>> DevicesDao::getLastScanTime()
     co_return value.toString();
 }
 
+QCoro::Task<QList<QVariantMap>> DevicesDao::getAll()
+{
+    const QueryResult result = co_await m_db->execute(u"SELECT * FROM devices ORDER BY id"_s);
+    co_return result.rows;
+}
+
 QCoro::Task<void> DevicesDao::deleteAll()
 {
     co_await m_db->execute(u"DELETE FROM devices"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -23,6 +24,8 @@ public:
     virtual QCoro::Task<qint64> insertOrUpdate(QVariantMap row);
     // The last_seen text of the most recently seen device, or nothing for an empty table.
     virtual QCoro::Task<std::optional<QString>> getLastScanTime();
+    // Every row with all its columns, in the order the devices were first stored.
+    virtual QCoro::Task<QList<QVariantMap>> getAll();
     virtual QCoro::Task<void> deleteAll();
 
 protected:
