@@ -11,16 +11,36 @@ CliColumn column(const char *key, const char *headerKey, Kind kind = Kind::Text)
     return CliColumn{QString::fromLatin1(key), I18n::t(QString::fromLatin1(headerKey)), kind};
 }
 
+// The stored columns of a speed test; the latency figures are absent for a test stored before they
+// were measured.
 QList<CliColumn> speedColumns()
 {
-    return {column("date", "date", Kind::Timestamp), column("download_speed", "cliDownloadMbps", Kind::Rate),
+    return {column("date", "date", Kind::Timestamp),
+            column("download_speed", "cliDownloadMbps", Kind::Rate),
             column("upload_speed", "cliUploadMbps", Kind::Rate),
-            column("ping", "cliPingMs", Kind::Milliseconds)};
+            column("ping", "cliPingMs", Kind::Milliseconds),
+            column("idle_latency", "cliIdleLatencyMs", Kind::Milliseconds),
+            column("jitter", "cliJitterMs", Kind::Milliseconds),
+            column("download_latency", "cliDownloadLatencyMs", Kind::Milliseconds),
+            column("upload_latency", "cliUploadLatencyMs", Kind::Milliseconds),
+            column("latency_grade", "latencyGrade")};
+}
+
+QVariant optional(const std::optional<double> &value)
+{
+    return value ? QVariant(*value) : QVariant();
 }
 
 QVariantList speedValues(const NetworkStat &stat)
 {
-    return {stat.date, stat.downloadSpeed, stat.uploadSpeed, stat.ping};
+    const QVariantList values{stat.date, stat.downloadSpeed, stat.uploadSpeed, stat.ping};
+    if (!stat.latency)
+        return values + QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+    const LatencyReport &latency = *stat.latency;
+    const std::optional<LatencyGrade> grade = latency.verdict().grade;
+    return values + QVariantList{optional(latency.idle.median), optional(latency.jitter),
+                                 optional(latency.download.median), optional(latency.upload.median),
+                                 grade ? QVariant(LatencyGrades::text(*grade)) : QVariant()};
 }
 
 QVariant id(const std::optional<qint64> &id)

@@ -14,7 +14,9 @@ namespace CliReports {
 
 // The devices a scan found: ip, mac, name.
 CliTable foundDevices(const QList<DeviceModel> &devices);
-// One speed test: date, download_speed, upload_speed, ping (the stored columns).
+// One speed test: date, download_speed, upload_speed, ping, idle_latency, jitter, download_latency,
+// upload_latency (medians, in ms) and latency_grade; the latency figures absent for a test stored
+// before they were measured.
 CliTable speedTest(const NetworkStat &stat);
 // Stored speed tests: id and the columns of speedTest.
 CliTable speedTests(const QList<NetworkStat> &stats);

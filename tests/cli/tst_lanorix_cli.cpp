@@ -94,7 +94,8 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("Documents")));
-        // The window's history: two speed tests, two scans, two devices, with fixed times.
+        // The window's history: two speed tests (one stored before latency figures existed), two scans,
+        // two devices, with fixed times.
         std::shared_ptr<AppDatabase> db = awaitTask(AppDatabase::open(databasePath()));
         NetworkStatsDao stats(db);
         NetworkStat first;
@@ -103,8 +104,14 @@ private slots:
         first.uploadSpeed = 41.5;
         first.ping = 12.25;
         first.availabilityPercent = 100;
-        awaitTask(stats.insertStat(first));
         NetworkStat second = first;
+        LatencyReport latency;
+        latency.idle = {10, 0, 11.5, 14};
+        latency.jitter = 1.25;
+        latency.download = {70, 0, 45.5, 60};
+        latency.upload = {70, 1, 30, 35};
+        first.latency = latency;
+        awaitTask(stats.insertStat(first));
         second.date = second.createdAt = QStringLiteral("2025-03-08T08:00:00.000");
         second.downloadSpeed = 5;
         second.uploadSpeed = 1;
@@ -178,9 +185,10 @@ private slots:
         QTest::addColumn<QString>("csv");
         QTest::newRow("speed tests, newest first")
             << QStringList{QStringLiteral("history"), QStringLiteral("speed")}
-            << QStringLiteral("id,date,download_speed,upload_speed,ping\r\n"
-                              "2,2025-03-08T08:00:00.000,5,1,0\r\n"
-                              "1,2025-03-07T14:05:09.123456,94.126,41.5,12.25\r\n");
+            << QStringLiteral("id,date,download_speed,upload_speed,ping,idle_latency,jitter,download_latency,"
+                              "upload_latency,latency_grade\r\n"
+                              "2,2025-03-08T08:00:00.000,5,1,0,,,,,\r\n"
+                              "1,2025-03-07T14:05:09.123456,94.126,41.5,12.25,11.5,1.25,45.5,30,B\r\n");
         QTest::newRow("scans, newest first")
             << QStringList{QStringLiteral("history"), QStringLiteral("scan")}
             << QStringLiteral("id,date,device_count,ips\r\n"
@@ -230,11 +238,11 @@ private slots:
         Setting portuguese;
         portuguese.language = QStringLiteral("pt_BR.UTF-8");
         const Run pt = cli({QStringLiteral("history"), QStringLiteral("speed")}, portuguese);
-        QVERIFY2(pt.out.startsWith(
-                     QStringLiteral("ID  Data                 Download (Mbps)  Upload (Mbps)  Ping (ms)\n")),
+        QVERIFY2(pt.out.startsWith(QStringLiteral(
+                     "ID  Data                 Download (Mbps)  Upload (Mbps)  Ping (ms)  Latência")),
                  qPrintable(pt.out));
-        QVERIFY(pt.out.contains(
-            QStringLiteral(" 2  2025-03-08 08:00:00             5.00           1.00        0.0\n")));
+        QVERIFY(pt.out.contains(QStringLiteral(
+            " 2  2025-03-08 08:00:00             5.00           1.00        0.0                         -")));
     }
 
     void languageChosenInTheWindow()
