@@ -9,6 +9,7 @@
 #include "modules/splash/bootstrap_error_page.h"
 #include "modules/splash/splash_page.h"
 #include "shared/styles/theme.h"
+#include "shared/widgets/app_alert_dialog.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/information_card.h"
 #include "shared/widgets/loading_animation.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +78,25 @@ void notices(Shots &shots)
         QStringLiteral("Relatório PDF salvo em /home/ana/Transferências/historico_velocidade_2026-12-16.pdf"),
         [] {}, QStringLiteral("Abrir"));
     shots.saveShown(shell, QStringLiteral("notice-success"));
+
+    // Details far taller than a short window: they scroll inside the panel, under its title.
+    for (bool dark : {false, true}) {
+        Shots::useTheme(dark);
+        AppShell small(data);
+        small.resize(880, 400);
+        small.show();
+        QStringList trace;
+        for (int i = 0; i < 40; ++i)
+            trace << QStringLiteral("#%1 0x7f3a%2 in QSqlQuery::exec() from libQt6Sql.so.6")
+                         .arg(i)
+                         .arg(i * 977, 6, 16);
+        AppAlertDialog *alert = Dialogs::alert(&small, trace.join(QLatin1Char('\n')),
+                                               QStringLiteral("Não foi possível exportar o histórico."));
+        if (auto *toggle = alert->findChild<QPushButton *>(QStringLiteral("alertDialogToggle")))
+            toggle->click();
+        shots.saveShown(small, QStringLiteral("notice-alert-long-880x400-") +
+                                   (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
 }
 
 void cards(Shots &shots)

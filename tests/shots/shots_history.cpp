@@ -16,7 +16,9 @@
 #include "modules/history/history_page.h"
 #include "modules/history/recurrence_bar_chart.h"
 #include "modules/history/single_line_history_chart.h"
+#include "shared/styles/semantic_colors.h"
 #include "shared/widgets/header_card.h"
+#include "shared/widgets/history_line_chart.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/information_card.h"
 #include "shared/widgets/vertical_scroll_area.h"
@@ -125,6 +127,31 @@ void history(Shots &shots)
     }
 }
 
-[[maybe_unused]] const bool registered = Shots::add(QStringLiteral("history"), history);
+// The device-count chart over a long scan history: the vertical grid is thinned to what reads.
+void denseChart(Shots &shots)
+{
+    QList<double> counts;
+    QStringList dates;
+    for (int i = 0; i < 400; ++i) {
+        counts << 3 + (i * 7) % 11;
+        dates << QStringLiteral("%1/12 09:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    }
+    for (bool dark : {false, true}) {
+        Shots::useTheme(dark);
+        for (int width : {880, 1280}) {
+            HistoryLineChart chart(HistoryLineChart::Labels::standard());
+            chart.setData(HistoryChartScale::fromValues(counts, 1),
+                          {{QStringLiteral("Devices"), QColor(SemanticColors::devices), counts}}, dates);
+            shots.save(chart,
+                       QStringLiteral("history-count-chart-400-%1-%2")
+                           .arg(width)
+                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")),
+                       {width - 120, HistoryLineChart::kHeight});
+        }
+    }
+}
+
+[[maybe_unused]] const bool registered = Shots::add(QStringLiteral("history"), history) &&
+                                         Shots::add(QStringLiteral("history-dense-chart"), denseChart);
 
 } // namespace

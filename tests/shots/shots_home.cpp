@@ -10,6 +10,7 @@
 #include "home_test_support.h"
 #include "modules/home/home_page.h"
 #include "recording_launcher.h"
+#include "shared/widgets/history_line_chart.h"
 
 #include <QDateTime>
 
@@ -51,6 +52,12 @@ void home(Shots &shots)
         AppShell shell(data, routes);
         shell._handleViewChange(QStringLiteral("home"));
         shots.save(shell, look.name + QStringLiteral("-idle"), {look.width, 900});
+        // The speed chart's tooltip over an entry: its lines wrap within the tooltip.
+        if (HistoryLineChart *speedChart = shell.findChild<HistoryLineChart *>()) {
+            speedChart->touchEntry(6);
+            shots.save(shell, look.name + QStringLiteral("-tooltip"), {look.width, 900});
+            speedChart->touchEntry(std::nullopt);
+        }
 
         rig.controller->startSpeedTest(); // an empty script: the records come by hand
         rig.service->publish(

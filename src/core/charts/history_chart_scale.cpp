@@ -60,6 +60,21 @@ std::optional<int> historyTimeLabelEntry(double position, int entryCount)
     return entry;
 }
 
+int historyGridEntryStep(double entrySpacing, double minSpacing)
+{
+    if (!(entrySpacing > 0) || !std::isfinite(entrySpacing) || entrySpacing >= minSpacing)
+        return 1;
+    constexpr int kMultiples[] = {1, 2, 5};
+    for (int scale = 1; scale <= 100'000'000; scale *= 10) {
+        for (int multiple : kMultiples) {
+            const int step = multiple * scale;
+            if (step * entrySpacing >= minSpacing)
+                return step;
+        }
+    }
+    return 100'000'000;
+}
+
 std::optional<int> nearestHistoryEntry(double position, int entryCount)
 {
     if (entryCount <= 0 || std::isnan(position))

@@ -5,8 +5,8 @@
 #include <optional>
 
 // The axes of a history line chart: the value axis runs from 0 to valueMax with a grid line and a
-// label every valueStep, the horizontal axis from entry 0 to lastIndex with one grid line per entry
-// and a date under at most five of them.
+// label every valueStep, the horizontal axis from entry 0 to lastIndex with a grid line per entry
+// (fewer where entries stand close, see historyGridEntryStep) and a date under at most five of them.
 struct HistoryChartScale
 {
     double valueMax = 0;
@@ -33,6 +33,11 @@ struct HistoryChartScale
 // under every (n / 5 + 1)-th entry from the first, so never more than five: with 30 entries under
 // 0, 7, 14, 21 and 28; with fewer than five, under every entry.
 std::optional<int> historyTimeLabelEntry(double position, int entryCount);
+
+// How many entries apart the vertical grid lines stand when neighbouring entries are `entrySpacing`
+// pixels apart: one per entry while those lines stay at least `minSpacing` apart, else every 2, 5,
+// 10, 20, 50... entries, the fewest that keep them so (hundreds of entries would grey the plot).
+int historyGridEntryStep(double entrySpacing, double minSpacing);
 
 // The entry nearest to a horizontal position, clamped to the entries; none without entries.
 std::optional<int> nearestHistoryEntry(double position, int entryCount);

@@ -58,19 +58,38 @@ QCoro::Task<void> AppSettingsController::load()
 
 QCoro::Task<void> AppSettingsController::updateDarkModeToggle(bool value)
 {
-    if (value == m_darkMode)
-        co_return;
-    m_darkMode = value;
-    co_await m_preferences->setDarkModeToggle(value);
-    notify();
+    QCoro::Task<void> write =
+        updateToggle(m_darkMode, value, [this, value] { return m_preferences->setDarkModeToggle(value); });
+    co_await write;
 }
 
 QCoro::Task<void> AppSettingsController::updateAutomaticUpdatesToggle(bool value)
 {
-    if (value == m_automaticUpdates)
+    QCoro::Task<void> write = updateToggle(
+        m_automaticUpdates, value, [this, value] { return m_preferences->setAutomaticUpdates(value); });
+    co_await write;
+}
+
+QCoro::Task<void> AppSettingsController::updateToggle(bool &field, bool value,
+                                                      std::function<QCoro::Task<void>()> save)
+{
+    if (value == field)
         co_return;
-    m_automaticUpdates = value;
-    co_await m_preferences->setAutomaticUpdates(value);
+    const bool previous = field;
+    field = value;
+    try {
+        QCoro::Task<void> saving = save();
+        co_await saving;
+    } catch (...) {
+        // What is not stored is not in effect either: the screens, the theme and the next start
+        // all go on with the previous value. A later change made while this write was pending
+        // stays.
+        if (field == value) {
+            field = previous;
+            notify();
+        }
+        throw;
+    }
     notify();
 }
 

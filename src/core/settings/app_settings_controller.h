@@ -8,6 +8,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,8 +20,8 @@ class ScanHistoryDao;
 // The settings behind the settings screen, the onboarding and the frame (theme, language,
 // onboarding seen, automatic update checks), the history rows for the history screen and the
 // dashboard, and the reset of the application. Emits changed() after its fields change.
-// Nothing here catches: a failed write reaches the caller (for a toggle, the new value then stays in
-// memory without a notification).
+// Nothing here swallows a failure: a failed write reaches the caller. A toggle whose write fails
+// goes back to its previous value and notifies, so nothing shows or applies a value not stored.
 class AppSettingsController : public ObservableController
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ public:
     // Reads the four settings, then notifies once.
     QCoro::Task<void> load();
 
-    // No write and no notification when the value is already the current one.
+    // No write and no notification when the value is already the current one. A failed write
+    // restores the previous value, notifies and rethrows.
     QCoro::Task<void> updateDarkModeToggle(bool value);
     QCoro::Task<void> updateAutomaticUpdatesToggle(bool value);
     // Sets the language and notifies at once; the language code (not the country) is saved in the
@@ -69,6 +71,8 @@ public:
     static QString speedText(double speed);
 
 private:
+    QCoro::Task<void> updateToggle(bool &field, bool value, std::function<QCoro::Task<void>()> save);
+
     std::shared_ptr<PreferencesService> m_preferences;
     std::shared_ptr<NetworkStatsDao> m_networkStats;
     std::shared_ptr<ScanHistoryDao> m_scanHistory;

@@ -175,8 +175,9 @@ QCoro::Task<> ListDevices::_startScan()
     }
     if (!self)
         co_return;
+    // Only while the list is shown: a scan that ends as the person changes screens says nothing.
     const int count = static_cast<int>(controller->devices().size());
-    Dialogs::success(
-        this, I18n::t(QStringLiteral("scanCompleted"), {{QStringLiteral("count"), QString::number(count)}}));
-    emit scanAnnounced(count);
+    if (Dialogs::success(this, I18n::t(QStringLiteral("scanCompleted"),
+                                       {{QStringLiteral("count"), QString::number(count)}})))
+        emit scanAnnounced(count);
 }

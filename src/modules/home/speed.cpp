@@ -197,8 +197,8 @@ void Speed::watchCompletion()
     if (outcome == SpeedCompletionWatch::Outcome::Pending)
         return;
     m_watch.reset();
-    if (outcome == SpeedCompletionWatch::Outcome::Completed) {
-        Dialogs::success(this, I18n::t(QStringLiteral("speedTestCompleted")));
+    // Only while the panel is shown: a test that ends as the person changes screens says nothing.
+    if (outcome == SpeedCompletionWatch::Outcome::Completed &&
+        Dialogs::success(this, I18n::t(QStringLiteral("speedTestCompleted"))))
         emit completionAnnounced();
-    }
 }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, const QString &message)
@@ -45,7 +46,17 @@ AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, con
         connect(m_toggle, &QPushButton::clicked, this, &AppAlertDialog::toggle);
         layout->addWidget(m_toggle, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 
-        m_errorBox = new RoundedPanel(QColor(0, 0, 0, 26), 8, panel());
+        // The details scroll inside the panel when the window cannot hold them: the title and the
+        // close button stay in sight.
+        m_errorScroll = new QScrollArea(panel());
+        m_errorScroll->setObjectName(QStringLiteral("alertDialogErrorScroll"));
+        m_errorScroll->setAccessibleName(I18n::t(QStringLiteral("errorDetails")));
+        m_errorScroll->setFrameShape(QFrame::NoFrame);
+        m_errorScroll->setWidgetResizable(true);
+        m_errorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_errorScroll->setAutoFillBackground(false);
+        m_errorScroll->viewport()->setAutoFillBackground(false);
+        m_errorBox = new RoundedPanel(QColor(0, 0, 0, 26), 8);
         m_errorBox->setObjectName(QStringLiteral("alertDialogErrorBox"));
         auto *boxLayout = new QVBoxLayout(m_errorBox);
         boxLayout->setContentsMargins(8, 8, 8, 8);
@@ -56,9 +67,11 @@ AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, con
         details->setTextFormat(Qt::PlainText);
         OrvixStyle::apply(details, OrvixStyle::subtitle1(), QColor(Qt::white));
         boxLayout->addWidget(details);
+        m_errorScroll->setWidget(m_errorBox);
+        m_errorBox->setAutoFillBackground(false); // setWidget turns it on: the box paints itself
         layout->addSpacing(8);
-        layout->addWidget(m_errorBox);
-        m_errorBox->hide();
+        layout->addWidget(m_errorScroll);
+        m_errorScroll->hide();
         refreshToggle();
     }
     present();
@@ -67,9 +80,28 @@ AppAlertDialog::AppAlertDialog(QWidget *window, const QString &errorDetails, con
 void AppAlertDialog::toggle()
 {
     m_expanded = !m_expanded;
-    m_errorBox->setVisible(m_expanded);
+    m_errorScroll->setVisible(m_expanded);
     refreshToggle();
     relayout();
+}
+
+void AppAlertDialog::fitHeight(int maxHeight)
+{
+    if (!m_errorScroll || !m_expanded)
+        return;
+    const int width =
+        panel()->width() - panelLayout()->contentsMargins().left() - panelLayout()->contentsMargins().right();
+    const int whole =
+        m_errorBox->hasHeightForWidth() ? m_errorBox->heightForWidth(width) : m_errorBox->sizeHint().height();
+    m_errorScroll->setFixedHeight(whole);
+    panelLayout()->activate();
+    const int panelHeight = panelLayout()->hasHeightForWidth()
+                                ? panelLayout()->totalHeightForWidth(panel()->width())
+                                : panelLayout()->totalSizeHint().height();
+    const int height = std::max(kMinErrorHeight, whole - std::max(0, panelHeight - maxHeight));
+    m_errorScroll->setFixedHeight(std::min(whole, height));
+    // Only a cut text needs a stop of its own, where the keys scroll it.
+    m_errorScroll->setFocusPolicy(height < whole ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void AppAlertDialog::refreshToggle()

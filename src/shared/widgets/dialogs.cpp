@@ -31,11 +31,18 @@ QWidget *windowOf(QWidget *context)
     return context ? context->window() : nullptr;
 }
 
+// A notice speaks for the screen that asked for it. Work that ends after the person has moved to
+// another screen finds its own hidden, even before it is deleted: no notice over the wrong screen.
+QWidget *noticeWindowOf(QWidget *context)
+{
+    return context && context->isVisible() ? context->window() : nullptr;
+}
+
 } // namespace
 
 AppAlertDialog *Dialogs::alert(QWidget *context, const QString &errorDetails, const QString &message)
 {
-    QWidget *window = windowOf(context);
+    QWidget *window = noticeWindowOf(context);
     if (!window)
         return nullptr;
     return new AppAlertDialog(window, errorDetails, message);
@@ -44,7 +51,7 @@ AppAlertDialog *Dialogs::alert(QWidget *context, const QString &errorDetails, co
 SuccessDialog *Dialogs::success(QWidget *context, const QString &message, std::function<void()> action,
                                 const QString &actionLabel)
 {
-    QWidget *window = windowOf(context);
+    QWidget *window = noticeWindowOf(context);
     if (!window)
         return nullptr;
     QTimer *timer = timerFactory() ? timerFactory()(nullptr) : nullptr;

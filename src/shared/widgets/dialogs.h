@@ -11,7 +11,8 @@ class QWidget;
 class SuccessDialog;
 
 // The one way screens report an outcome: notices in the window's bottom-right corner. Both return
-// at once; the caller never waits for the notice to close.
+// at once; the caller never waits for the notice to close. A context that is not shown (a screen
+// left while its work ran) opens nothing: they return null.
 class Dialogs
 {
 public:

@@ -15,6 +15,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -36,6 +37,38 @@ constexpr qreal kTooltipPaddingX = 16;
 constexpr qreal kTooltipPaddingY = 8;
 constexpr qreal kTooltipDistance = 16;
 constexpr qreal kTooltipMaxContent = 120;
+// Vertical grid lines closer than this turn the plot grey: they are thinned out.
+constexpr double kMinGridSpacing = 8;
+
+// The rows of `text` within `width`, broken between words (inside a word only when it is wider
+// than that).
+QStringList wrappedRows(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList rows;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        rows << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return rows;
+}
+
+// A tooltip line that does not fit its width is wrapped, not cut: "Download: 123.45 Mbps" breaks
+// after the label first, so the value stays with its unit.
+QStringList tooltipRows(const QString &line, const QFont &font, qreal width)
+{
+    if (QFontMetricsF(font).horizontalAdvance(line) <= width)
+        return {line};
+    const qsizetype colon = line.indexOf(QLatin1String(": "));
+    if (colon < 0)
+        return wrappedRows(line, font, width);
+    return wrappedRows(line.left(colon + 1), font, width) + wrappedRows(line.mid(colon + 2), font, width);
+}
 
 QList<QPointF> indexedPoints(const QList<double> &values)
 {
@@ -92,7 +125,6 @@ HistoryLineChart::HistoryLineChart(Labels labels, QWidget *parent)
         axis->setTickAnchor(0);
         axis->setTitleVisible(false);
     }
-    m_axisX->setTickInterval(1.0);
     c->addAxis(m_axisX, Qt::AlignBottom);
     c->addAxis(m_axisY, Qt::AlignLeft);
     applyColors();
@@ -179,6 +211,14 @@ void HistoryLineChart::applyScale()
     m_axisX->setGridLineVisible(!empty);
     m_axisY->setGridLineVisible(!empty);
     chart()->setPlotAreaBackgroundVisible(!empty);
+    applyGridStep();
+}
+
+void HistoryLineChart::applyGridStep()
+{
+    const double entries = m_scale.drawnIndexMax() - m_scale.drawnIndexMin();
+    const double spacing = entries > 0 ? plotArea().width() / entries : 0;
+    m_axisX->setTickInterval(historyGridEntryStep(spacing, kMinGridSpacing));
 }
 
 void HistoryLineChart::applyColors()
@@ -208,6 +248,7 @@ void HistoryLineChart::placePlotArea()
     const QRectF plot = plotArea();
     chart()->setMargins(QMargins(int(plot.left()), int(plot.top()), int(all.right() - plot.right()),
                                  int(all.bottom() - plot.bottom())));
+    applyGridStep();
 }
 
 void HistoryLineChart::resizeEvent(QResizeEvent *event)
@@ -457,15 +498,19 @@ void HistoryLineChart::drawTouch(QPainter &painter) const
         topY = std::min(topY, at.y());
     }
 
-    const QList<std::pair<QString, QColor>> lines = tooltipLines();
-    if (lines.isEmpty())
+    QList<std::pair<QString, QColor>> rows;
+    for (const auto &[text, color] : tooltipLines()) {
+        for (const QString &row : tooltipRows(text, m_labels.tooltipFont, kTooltipMaxContent))
+            rows.append({row, color});
+    }
+    if (rows.isEmpty())
         return;
     const QFontMetricsF metrics(m_labels.tooltipFont);
     qreal width = 0;
-    for (const auto &line : lines)
-        width = std::max(width, std::min(kTooltipMaxContent, metrics.horizontalAdvance(line.first)));
+    for (const auto &row : rows)
+        width = std::max(width, std::min(kTooltipMaxContent, metrics.horizontalAdvance(row.first)));
     const qreal lineHeight = metrics.height();
-    const QSizeF box(width + 2 * kTooltipPaddingX, lines.size() * lineHeight + 2 * kTooltipPaddingY);
+    const QSizeF box(width + 2 * kTooltipPaddingX, rows.size() * lineHeight + 2 * kTooltipPaddingY);
     const qreal x = positionOf(entry, 0).x();
     qreal top = topY - kTooltipDistance - box.height();
     if (top < 0) // no room above the highest point: below it
@@ -478,10 +523,10 @@ void HistoryLineChart::drawTouch(QPainter &painter) const
                   dark ? QColor(0xFF3F3F46) : QColor(0xFFE4E4E7), 1, kTooltipRadius}
         .paint(painter, rect);
     painter.setFont(m_labels.tooltipFont);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         const QRectF row(rect.left() + kTooltipPaddingX, rect.top() + kTooltipPaddingY + i * lineHeight,
                          width, lineHeight);
-        painter.setPen(lines[i].second);
-        painter.drawText(row, Qt::AlignCenter, metrics.elidedText(lines[i].first, Qt::ElideRight, width));
+        painter.setPen(rows[i].second);
+        painter.drawText(row, Qt::AlignCenter, rows[i].first);
     }
 }

@@ -36,9 +36,10 @@ struct HistoryChartTouch
 };
 
 // The frame of every history line chart: curved lines with the area under each at 10 % opacity, a
-// grid (a line per value step and per entry) inside a border, value labels on the left, the dates
-// of at most five entries underneath, and a tooltip for the entry under the pointer. Changes of data
-// animate over 150 ms. Without entries it shows the text `noHistoryData` instead.
+// grid (a line per value step and per entry, or per few entries where they stand close) inside a border,
+// value labels on the left, the dates of at most five entries underneath, and a tooltip for the entry under
+// the pointer. Changes of data animate over 150 ms. Without entries it shows the text `noHistoryData`
+// instead.
 //
 // The pointer's tooltip is also reachable from the keyboard: Left / Right move along the entries,
 // Home / End jump to the ends, Escape hides it. Its text is the accessible description.
@@ -114,6 +115,7 @@ private:
     void rebuildSeries();
     void updateSeriesPoints();
     void applyScale();
+    void applyGridStep();
     void applyColors();
     void placePlotArea();
     QRectF plotArea() const;

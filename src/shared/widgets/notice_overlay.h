@@ -25,16 +25,29 @@ protected:
     NoticeOverlay(QWidget *window, const QColor &fill);
 
     QVBoxLayout *panelLayout() const { return m_layout; }
-    // Shows the notice over its window and gives it the keyboard focus.
+    // Shows the notice over its window and gives it the keyboard focus, remembering which control
+    // had it.
     void present();
-    // Closes the notice once: a later request (late timer, second click) does nothing.
+    // Closes the notice once: a later request (late timer, second click) does nothing. The focus
+    // goes back to the control that had it when the notice opened.
     void _closeDialog();
     virtual void aboutToClose() {}
+    // Lets the panel's content fit `maxHeight` (the window's height less the margins) before the
+    // panel takes its height; a panel taller than that is cut at the bottom.
+    virtual void fitHeight(int maxHeight) { Q_UNUSED(maxHeight); }
     void relayout();
     void coverChanged() override { relayout(); }
+    // The notice is modal: Tab and Shift+Tab go round its own controls only.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The other notices open over the same window, oldest first.
+    QList<NoticeOverlay *> otherNotices() const;
+    void restoreFocus();
+
     RoundedPanel *m_panel;
     QVBoxLayout *m_layout;
     bool m_closing = false;
+    QPointer<QWidget> m_focusBefore;
+    bool m_focusBeforeFromKeyboard = false;
 };

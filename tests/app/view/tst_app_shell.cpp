@@ -8,6 +8,7 @@
 #include "shared/widgets/icon_button.h"
 #include "ui_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -174,6 +177,34 @@ private slots:
         about->setFocus();
         QTest::keyClick(about, Qt::Key_Return);
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("about"));
+    }
+
+    // The sidebar's two divider lines are drawn, but nothing unnamed of them reaches a screen
+    // reader: no frame without a name anywhere in the sidebar's accessibility tree.
+    void sidebarDividersStayOutOfTheAccessibilityTree()
+    {
+        makeShell(1280);
+        QStringList unnamedFrames;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface *child = node->child(i);
+                if (!child)
+                    continue;
+                if (child->role() == QAccessible::Border && child->text(QAccessible::Name).isEmpty())
+                    unnamedFrames << QString::fromLatin1(child->object()->metaObject()->className());
+                walk(child);
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(m_shell->sidebar()));
+        QCOMPARE(unnamedFrames, QStringList{});
+
+        const QImage image = m_shell->sidebar()->grab().toImage();
+        const QRgb line = Theme::current().outlineVariant.rgb();
+        const int x = int(Sidebar::kWidth / 2 * image.devicePixelRatio());
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += image.pixelColor(x, y).rgb() == line ? 1 : 0;
+        QCOMPARE(rows, 2 * int(image.devicePixelRatio()));
     }
 
     void backOnAViewGoesHome_data()

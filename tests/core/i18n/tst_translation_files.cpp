@@ -134,6 +134,7 @@ const RequiredKey kRequiredKeys[] = {
     {"enableLocationService", ""},
     {"english", ""},
     {"error", ""},
+    {"errorDetails", ""},
     {"errorRestoring", ""},
     {"exitAppMessage", ""},
     {"exitAppTitle", ""},

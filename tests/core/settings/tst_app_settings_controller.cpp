@@ -271,15 +271,44 @@ private slots:
                  !current);
     }
 
-    // A failed write keeps the new value in memory and tells nobody.
-    void failedToggleKeepsValueWithoutNotice()
+    // A failed write leaves the previous value in effect: the caller hears of the failure, the
+    // listeners are told once (so a switch flipped by hand goes back) and a later unrelated change
+    // does not bring the unsaved value in.
+    void failedToggleGoesBack_data()
     {
+        QTest::addColumn<bool>("darkMode");
+        QTest::newRow("dark mode") << true;
+        QTest::newRow("automatic updates") << false;
+    }
+    void failedToggleGoesBack()
+    {
+        QFETCH(bool, darkMode);
         auto controller = newController();
-        QSignalSpy changed(controller.get(), &AppSettingsController::changed);
-        m_log.failOn = QStringLiteral("setDarkModeToggle 1");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(controller->updateDarkModeToggle(true)));
-        QCOMPARE(controller->darkMode(), true);
-        QCOMPARE(changed.count(), 0);
+        awaitTask(controller->load());
+        const auto value = [&] { return darkMode ? controller->darkMode() : controller->automaticUpdates(); };
+        const bool before = value();
+        QList<bool> seen;
+        connect(controller.get(), &AppSettingsController::changed, this, [&] { seen << value(); });
+        m_log.failOn =
+            (darkMode ? QStringLiteral("setDarkModeToggle %1") : QStringLiteral("setAutomaticUpdates %1"))
+                .arg(!before);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 awaitTask(darkMode ? controller->updateDarkModeToggle(!before)
+                                                    : controller->updateAutomaticUpdatesToggle(!before)));
+        QCOMPARE(value(), before);
+        QCOMPARE(seen, QList<bool>{before});
+
+        awaitTask(controller->completeOnboarding());
+        QCOMPARE(value(), before);
+        auto next = newController();
+        awaitTask(next->load());
+        QCOMPARE(darkMode ? next->darkMode() : next->automaticUpdates(), before);
+
+        // The same change, once it can be stored, goes through.
+        m_log.failOn.clear();
+        awaitTask(darkMode ? controller->updateDarkModeToggle(!before)
+                           : controller->updateAutomaticUpdatesToggle(!before));
+        QCOMPARE(value(), !before);
     }
 
     void completeOnboardingIsSaved()

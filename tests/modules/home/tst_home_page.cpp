@@ -166,6 +166,40 @@ private slots:
         QCOMPARE(notices(), 0);
     }
 
+    // A test or scan that ends just as the person moves to another screen: the dashboard is hidden
+    // on its way out but not deleted yet. No notice opens over the screen now shown.
+    void noNoticeOnceThePageIsHidden_data()
+    {
+        QTest::addColumn<bool>("speedTest");
+        QTest::newRow("speed test") << true;
+        QTest::newRow("device scan") << false;
+    }
+    void noNoticeOnceThePageIsHidden()
+    {
+        QFETCH(bool, speedTest);
+        makePage();
+        QSignalSpy speedAnnounced(m_page->speed(), &Speed::completionAnnounced);
+        QSignalSpy scanAnnounced(m_page->listDevices(), &ListDevices::scanAnnounced);
+        if (speedTest) {
+            m_rig->service->holdUntilEnd = true;
+            m_page->speed()->button()->click();
+            QCOMPARE(m_rig->service->started, 1);
+            m_page->hide();
+            m_rig->service->publish(
+                SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 90, 30, 12));
+            QTRY_VERIFY(m_rig->controller->lastSpeedStat().has_value());
+        } else {
+            m_rig->service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("02:00:00:00:00:01")}};
+            m_page->listDevices()->startButton()->click();
+            QVERIFY(m_rig->controller->isScanning());
+            m_page->hide();
+            QTRY_VERIFY(!m_rig->controller->isScanning());
+        }
+        QTest::qWait(50);
+        QCOMPARE(notices(), 0);
+        QCOMPARE(speedAnnounced.size() + scanAnnounced.size(), 0);
+    }
+
     // Progress records repeat the same rate; the pointer's swing must not start over each time.
     void gaugeKeepsItsSwingForTheSameRate()
     {

@@ -310,6 +310,11 @@ private slots:
         QFETCH(QString, key);
         m_stores->keys->locked = !odd;
         m_stores->preferences->fail = odd;
+        // The frame applies the theme from the settings at every notification, as in the program.
+        BootstrapData frameData;
+        frameData.settingsController = m_stores->settings;
+        AppWidget frame(frameData);
+        QVERIFY(!Theme::isDark());
         SettingsPage &page = open();
         auto *toggle = page.findChild<ToggleSwitch *>(control);
         QVERIFY(toggle);
@@ -325,9 +330,17 @@ private slots:
         // Nothing reached the preferences store, in the clear or otherwise, and no key was made.
         QVERIFY(!m_stores->settingsFile()->contains(key));
         QVERIFY(m_stores->keys->entries.isEmpty());
-        // The switch shows what the settings hold, not a position of its own.
-        QCOMPARE(toggle->isChecked(), !before);
+        // The switch, the settings and the theme hold what is stored: the change that was not kept
+        // is neither shown nor applied, also not by a later unrelated change.
+        QCOMPARE(toggle->isChecked(), before);
+        QCOMPARE(m_stores->settings->darkMode(), false);
+        QCOMPARE(m_stores->settings->automaticUpdates(), true);
+        QVERIFY(!Theme::isDark());
         m_stores->keys->locked = false;
+        m_stores->preferences->fail = false;
+        awaitTask(m_stores->settings->completeOnboarding());
+        QVERIFY(!Theme::isDark());
+        QCOMPARE(toggle->isChecked(), before);
         QCOMPARE(m_stores->reloaded()->darkMode(), false);
         QCOMPARE(m_stores->reloaded()->automaticUpdates(), true);
     }

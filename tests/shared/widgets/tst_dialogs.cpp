@@ -4,18 +4,22 @@
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/orvix_button.h"
 #include "shared/widgets/rounded_panel.h"
 #include "shared/widgets/success_dialog.h"
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 class TestDialogs : public QObject
 {
@@ -222,6 +226,153 @@ private slots:
         m_window->resize(1200, 800);
         QTRY_COMPARE(alert->geometry(), m_window->rect());
         QCOMPARE(alert->panel()->geometry().right(), 1200 - NoticeOverlay::kMargin - 1);
+    }
+
+    // The control that had the focus gets it back however the notice closes, with its focus ring
+    // when the focus had come from the keyboard.
+    void focusGoesBackWhereItWas_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("alert, close button") << "alert"
+                                             << "button";
+        QTest::newRow("alert, Escape") << "alert"
+                                       << "escape";
+        QTest::newRow("alert, click outside") << "alert"
+                                              << "barrier";
+        QTest::newRow("success, close button") << "success"
+                                               << "button";
+        QTest::newRow("success, its five seconds") << "success"
+                                                   << "timer";
+    }
+    void focusGoesBackWhereItWas()
+    {
+        QFETCH(QString, notice);
+        QFETCH(QString, closeBy);
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *first = new QPushButton(QStringLiteral("first"));
+        auto *second = new OrvixButton(QStringLiteral("second"), 140);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addStretch(1);
+        first->show();
+        second->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        second->setFocus(Qt::TabFocusReason);
+        QVERIFY(second->hasKeyboardFocus());
+
+        QPointer<NoticeOverlay> shown;
+        if (notice == QLatin1String("alert"))
+            shown = Dialogs::alert(m_window.get(), QStringLiteral("details"), QStringLiteral("Falhou"));
+        else
+            shown = Dialogs::success(m_window.get(), QStringLiteral("Feito"));
+        QVERIFY(shown->isAncestorOf(QApplication::focusWidget()) || shown->hasFocus());
+        if (closeBy == QLatin1String("button"))
+            QTest::keyClick(closeButton(shown), Qt::Key_Space);
+        else if (closeBy == QLatin1String("escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (closeBy == QLatin1String("barrier"))
+            QTest::mouseClick(shown.data(), Qt::LeftButton, {}, QPoint(10, 10));
+        else
+            m_lastTimer->start(0);
+        QTRY_VERIFY(shown.isNull());
+        QCOMPARE(QApplication::focusWidget(), second);
+        QVERIFY(second->hasKeyboardFocus());
+    }
+
+    // Two notices, the older closed first: the newer still hands the focus back to the control.
+    void focusGoesBackPastAnOlderNotice()
+    {
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *first = new QPushButton(QStringLiteral("first"));
+        auto *second = new QPushButton(QStringLiteral("second"));
+        layout->addWidget(first);
+        layout->addWidget(second);
+        first->show();
+        second->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        second->setFocus();
+        QPointer<SuccessDialog> older = Dialogs::success(m_window.get(), QStringLiteral("older"));
+        QPointer<QTimer> olderTimer = m_lastTimer;
+        QPointer<AppAlertDialog> newer = Dialogs::alert(m_window.get(), QString(), QStringLiteral("newer"));
+        olderTimer->start(0);
+        QTRY_VERIFY(older.isNull());
+        QVERIFY(newer->isAncestorOf(QApplication::focusWidget()) || newer->hasFocus());
+        closeButton(newer)->click();
+        QTRY_VERIFY(newer.isNull());
+        QCOMPARE(QApplication::focusWidget(), second);
+    }
+
+    // A notice is modal: Tab and Shift+Tab go round its own controls, never to the screen behind.
+    void tabStaysInsideTheNotice()
+    {
+        auto *layout = new QVBoxLayout(m_window.get());
+        for (const QString &name : {QStringLiteral("behind 1"), QStringLiteral("behind 2")}) {
+            auto *behind = new QPushButton(name);
+            layout->addWidget(behind);
+            behind->show();
+        }
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        AppAlertDialog *alert =
+            Dialogs::alert(m_window.get(), QStringLiteral("details"), QStringLiteral("m"));
+        auto *toggle = alert->findChild<QPushButton *>(QStringLiteral("alertDialogToggle"));
+        QList<QWidget *> reached;
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int i = 0; i < 5; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY2(alert->isAncestorOf(focused),
+                         qPrintable(focused ? focused->objectName() : QStringLiteral("none")));
+                reached << focused;
+            }
+        }
+        QVERIFY(reached.contains(closeButton(alert)));
+        QVERIFY(reached.contains(toggle));
+    }
+
+    // Details taller than the window scroll inside the panel: the panel stays inside the window with
+    // its title and close button in sight, and the keyboard can reach and scroll the details.
+    void longDetailsScrollInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short window") << 400 << true;
+        QTest::newRow("tall window") << 1400 << false;
+    }
+    void longDetailsScrollInsideTheWindow()
+    {
+        QFETCH(int, windowHeight);
+        QFETCH(bool, cut);
+        m_window->resize(1000, windowHeight);
+        QCoreApplication::processEvents();
+        const QString details = QStringLiteral("a line of a long stack trace\n").repeated(30);
+        AppAlertDialog *alert = Dialogs::alert(m_window.get(), details, QStringLiteral("Falhou"));
+        alert->findChild<QPushButton *>(QStringLiteral("alertDialogToggle"))->click();
+        QCoreApplication::processEvents();
+        const QRect inside = m_window->rect().adjusted(NoticeOverlay::kMargin, NoticeOverlay::kMargin,
+                                                       -NoticeOverlay::kMargin, -NoticeOverlay::kMargin);
+        QVERIFY(inside.contains(alert->panel()->geometry()));
+        IconButton *close = closeButton(alert);
+        const QRect closeRect(close->mapTo(m_window.get(), QPoint(0, 0)), close->size());
+        QVERIFY(inside.contains(closeRect));
+        auto *title = alert->findChild<QLabel *>(QStringLiteral("noticeTitle"));
+        QVERIFY(inside.contains(QRect(title->mapTo(m_window.get(), QPoint(0, 0)), title->size())));
+
+        auto *scroll = alert->findChild<QScrollArea *>(QStringLiteral("alertDialogErrorScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, cut);
+        QCOMPARE(bool(scroll->focusPolicy() & Qt::TabFocus), cut);
+        if (cut) {
+            QVERIFY(!scroll->accessibleName().isEmpty());
+            QTest::keyClick(scroll, Qt::Key_PageDown);
+            QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        } else {
+            QVERIFY(scroll->height() >=
+                    alert->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"))->height());
+        }
     }
 
     void customDialogHasCloseThenExtraAction()

@@ -10,10 +10,14 @@
 #include <QAbstractSeries>
 #include <QApplication>
 #include <QChart>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLayout>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -41,6 +45,110 @@ QStringList dates(int count)
         texts << QStringLiteral("d%1").arg(i);
     return texts;
 }
+
+// A paint device that keeps what is painted on it: the texts (with their pen colour and advance)
+// and the straight lines, in device coordinates.
+struct PaintedText
+{
+    QString text;
+    QColor color;
+    qreal width = 0;
+};
+struct Painted
+{
+    QList<PaintedText> texts;
+    QList<std::pair<QLineF, QColor>> lines;
+};
+
+class RecordingEngine : public QPaintEngine
+{
+public:
+    Painted painted;
+
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        painted.texts.append({item.text(), m_pen.color(), item.width()});
+    }
+    void drawLines(const QLineF *drawn, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            painted.lines.append({m_transform.map(drawn[i]), m_pen.color()});
+    }
+    void drawLines(const QLine *drawn, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            painted.lines.append({m_transform.map(QLineF(drawn[i])), m_pen.color()});
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+
+private:
+    QPen m_pen;
+    QTransform m_transform;
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    explicit RecordingDevice(QSize size) : m_size(size) {}
+    mutable RecordingEngine engine;
+    QPaintEngine *paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QSize m_size;
+};
+
+// Paints the chart as it is now (the plot, its grid, labels and tooltip) onto a recording device.
+Painted paintedBy(HistoryLineChart &chart)
+{
+    RecordingDevice device(chart.viewport()->size());
+    {
+        QPainter painter(&device);
+        static_cast<QGraphicsView &>(chart).render(&painter, QRectF(QPointF(0, 0), chart.viewport()->size()),
+                                                   chart.viewport()->rect());
+    }
+    return device.engine.painted;
+}
+
+// Vertical grid lines closer than this (in pixels) grey the plot out.
+constexpr qreal kReadableGridSpacing = 7.5;
 
 // Shows the chart at a fixed size and lets it lay out.
 void show(HistoryLineChart &chart)
@@ -168,6 +276,86 @@ private slots:
         // Outside the plot, nothing is touched.
         QTest::mouseMove(chart.viewport(), QPoint(2, 2));
         QTRY_COMPARE(chart.touchedEntry(), std::nullopt);
+    }
+
+    // A tooltip line wider than the tooltip's 120 px is wrapped, never cut: every piece painted
+    // fits, and together they read the whole line.
+    void tooltipWrapsInsteadOfCutting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("download") << "Download" << 123.45 << "Download: 123.45 Mbps" << 2;
+        QTest::newRow("short") << "Up" << 5.0 << "Up: 5.00 Mbps" << 1;
+    }
+    void tooltipWrapsInsteadOfCutting()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, value);
+        QFETCH(QString, line);
+        QFETCH(int, rows);
+        HistoryLineChart::Labels labels = HistoryLineChart::Labels::standard();
+        labels.tooltipLine = [](const HistoryChartTouch &touch, const HistoryChartSeries &series) {
+            return ChartLabels::tooltipLine(series.name, touch.value, 2, QStringLiteral(" Mbps"));
+        };
+        HistoryLineChart chart(labels);
+        chart.setData(HistoryChartScale::fromValues({100, value}, 10), {{name, kViolet, {100, value}}},
+                      dates(2));
+        show(chart);
+        chart.touchEntry(1);
+        QCOMPARE(chart.tooltipLines().value(0).first, line);
+
+        QStringList painted;
+        for (const PaintedText &text : paintedBy(chart).texts) {
+            if (text.color != kViolet)
+                continue;
+            QVERIFY2(text.width <= 120.5,
+                     qPrintable(QStringLiteral("%1: %2 px").arg(text.text).arg(text.width)));
+            painted << text.text;
+        }
+        QCOMPARE(painted.size(), rows);
+        QCOMPARE(painted.join(QLatin1Char(' ')), line);
+    }
+
+    // One vertical grid line per entry while they stand apart; hundreds of entries get a grid thinned
+    // to lines that stay apart, not a grey plot.
+    void verticalGridStaysReadable_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("30 entries") << 30 << 400 << 30;
+        QTest::newRow("300 entries, narrow") << 300 << 400 << 0;
+        QTest::newRow("500 entries, wide") << 500 << 1200 << 0;
+    }
+    void verticalGridStaysReadable()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        HistoryLineChart chart(HistoryLineChart::Labels::standard());
+        const QList<double> zeros(entries, 0.0);
+        chart.setData(HistoryChartScale::fromValues(zeros, 1), {{QStringLiteral("Devices"), kViolet, zeros}},
+                      dates(entries));
+        chart.resize(width, HistoryLineChart::kHeight);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+
+        QList<qreal> xs;
+        for (const auto &[drawn, color] : paintedBy(chart).lines) {
+            if (color == QColor(0x61, 0x61, 0x61) && qFuzzyCompare(drawn.x1(), drawn.x2()))
+                xs << drawn.x1();
+        }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end(), [](qreal a, qreal b) { return qAbs(a - b) < 0.5; }),
+                 xs.end());
+        QVERIFY2(xs.size() >= 2, qPrintable(QString::number(xs.size())));
+        if (lines > 0)
+            QCOMPARE(xs.size(), lines);
+        for (qsizetype i = 1; i < xs.size(); ++i)
+            QVERIFY2(xs[i] - xs[i - 1] >= kReadableGridSpacing,
+                     qPrintable(QStringLiteral("%1 and %2").arg(xs[i - 1]).arg(xs[i])));
     }
 
     void keyboardWalksTheEntries()

@@ -8,7 +8,6 @@
 #include "sidebar_entry.h"
 #include "sidebar_item.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,17 +44,6 @@ QPixmap appIcon(qreal dpr)
     return rounded;
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, Theme::current().outlineVariant);
-    line->setPalette(p);
-    return line;
-}
-
 } // namespace
 
 Sidebar::Sidebar(const QString &currentRoute, ConnectivityController *connectivity, QWidget *parent)
@@ -68,6 +56,7 @@ Sidebar::Sidebar(const QString &currentRoute, ConnectivityController *connectivi
     layout->setSpacing(0);
 
     auto *header = new QWidget(this);
+    m_header = header;
     header->setFixedHeight(96);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 0, 24, 0);
@@ -91,7 +80,9 @@ Sidebar::Sidebar(const QString &currentRoute, ConnectivityController *connectivi
     names->addStretch(1);
     headerRow->addLayout(names, 1);
     layout->addWidget(header);
-    layout->addWidget(divider(this));
+    // Room for a divider line, painted below: a widget for it would reach the accessibility tree as
+    // an unnamed frame that says nothing.
+    layout->addSpacing(kDivider);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -113,9 +104,10 @@ Sidebar::Sidebar(const QString &currentRoute, ConnectivityController *connectivi
     listLayout->addStretch(1);
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
-    layout->addWidget(divider(this));
+    layout->addSpacing(kDivider);
 
     auto *footer = new QWidget(this);
+    m_footer = footer;
     auto *footerLayout = new QVBoxLayout(footer);
     footerLayout->setContentsMargins(16, 16, 16, 16);
     footerLayout->addWidget(new NetworkStatusIndicator(connectivity, footer));
@@ -157,4 +149,9 @@ void Sidebar::paintEvent(QPaintEvent *)
     QColor border = Theme::current().outlineVariant;
     border.setAlphaF(0.2f);
     p.fillRect(QRect(width() - 1, 0, 1, height()), border);
+    const int lineWidth = width() - 1;
+    p.fillRect(QRect(0, m_header->geometry().bottom() + 1, lineWidth, kDivider),
+               Theme::current().outlineVariant);
+    p.fillRect(QRect(0, m_footer->geometry().top() - kDivider, lineWidth, kDivider),
+               Theme::current().outlineVariant);
 }

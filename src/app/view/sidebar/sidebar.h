@@ -31,7 +31,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int kDivider = 1;
+
     QString m_currentRoute;
     QList<SidebarEntry *> m_entries;
     QLabel *m_subtitle;
+    QWidget *m_header = nullptr;
+    QWidget *m_footer = nullptr;
 };
