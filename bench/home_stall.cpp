@@ -147,11 +147,15 @@ bool measureAt(QSize size, const QString &library)
         }
         print(prefix + what + QStringLiteral(": longest UI stall, ms"), double(figures.longestStallMs));
         print(prefix + what + QStringLiteral(": UI thread CPU, % of one core"), figures.cpuPercent);
+        // A machine busy elsewhere lengthens the stalls; the thread blocked off the CPU is ours.
+        print(prefix + what + QStringLiteral(": longest UI sleep off the CPU, ms"), figures.longestAsleepMs);
         std::printf("home_stall: %s%s took %.1f s, %d widget paints; the longest stall ended at %.1f s, "
                     "%.0f ms of it on the CPU, %.0f ms waiting for one\n",
                     qPrintable(prefix), qPrintable(what), figures.wallSeconds, paints.count(),
                     double(figures.longestStallEndedAtMs) / 1000.0, figures.longestStallCpuMs,
                     figures.longestStallWaitMs);
+        std::printf("home_stall: %s%s: the longest sleep off the CPU ended at %.1f s\n", qPrintable(prefix),
+                    qPrintable(what), double(figures.longestAsleepEndedAtMs) / 1000.0);
         settle(1500); // notices and animations of the end, outside the next stretch
     };
     stretch(QStringLiteral("scan"), 60000, [&] { return controller->startDeviceScan(); });

@@ -42,9 +42,17 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 gap = m_clock.restart() - 5;
+            const qint64 elapsed = m_clock.restart();
+            const qint64 gap = elapsed - 5;
             const double cpu = threadCpuSeconds();
             const double waited = threadRunQueueWaitMs();
+            // Neither running nor ready to run: blocked (a lock, a join, the disk), beyond the
+            // tick's own wait in the event loop.
+            const double asleep = double(elapsed) - 1000.0 * (cpu - m_lastCpu) - (waited - m_lastWait) - 5.0;
+            if (asleep > m_longestAsleep) {
+                m_longestAsleep = asleep;
+                m_longestAsleepEndedAt = m_since.elapsed();
+            }
             if (gap > m_longest) {
                 m_longest = gap;
                 m_longestEndedAt = m_since.elapsed();
@@ -67,6 +75,11 @@ public:
     double longestCpuMs() const { return m_longestCpuMs; }
     // The time the thread was ready to run but waited for a CPU within the longest stall.
     double longestRunQueueWaitMs() const { return m_longestWaitMs; }
+    // The longest time the thread slept off the CPU, not ready to run, between two turns (beyond
+    // the heartbeat's 5 ms): a stall that a busy machine does not explain. 0 without scheduler
+    // statistics is not measured, not none.
+    double longestAsleepMs() const { return m_longestAsleep; }
+    qint64 longestAsleepEndedAtMs() const { return m_longestAsleepEndedAt; }
 
 private:
     QTimer m_timer;
@@ -78,6 +91,8 @@ private:
     qint64 m_longestEndedAt = 0;
     double m_longestCpuMs = 0;
     double m_longestWaitMs = 0;
+    double m_longestAsleep = 0;
+    qint64 m_longestAsleepEndedAt = 0;
 };
 
 // One stretch of work on the calling thread: its longest stall and its CPU share of one core.
@@ -87,6 +102,8 @@ struct UiThreadFigures
     qint64 longestStallEndedAtMs = 0; // since the work started
     double longestStallCpuMs = 0;     // the thread's own CPU time within it
     double longestStallWaitMs = 0;    // its wait for a CPU within it
+    double longestAsleepMs = 0;       // the longest sleep off the CPU between two turns
+    qint64 longestAsleepEndedAtMs = 0;
     double cpuPercent = 0;
     double wallSeconds = 0;
 };
@@ -105,6 +122,8 @@ template <typename Work> UiThreadFigures measureUiThread(Work work)
     figures.longestStallEndedAtMs = meter.longestEndedAtMs();
     figures.longestStallCpuMs = meter.longestCpuMs();
     figures.longestStallWaitMs = meter.longestRunQueueWaitMs();
+    figures.longestAsleepMs = meter.longestAsleepMs();
+    figures.longestAsleepEndedAtMs = meter.longestAsleepEndedAtMs();
     figures.cpuPercent = figures.wallSeconds > 0 ? 100.0 * cpu / figures.wallSeconds : 0.0;
     return figures;
 }
