@@ -13,7 +13,6 @@
 #include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <exception>
 #include <utility>
@@ -276,7 +275,7 @@ QCoro::Task<QList<SubnetDevice>> NativeSpeedTestService::scanSubnet(QString base
         if (!ok)
             throw std::runtime_error(text.toStdString());
         if (text.size() > 5)
-            devices = parseScanResult(text);
+            devices = parseSweepResult(text);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("C Scan Error: ") + currentFailureText();
         devices.clear();
@@ -284,17 +283,6 @@ QCoro::Task<QList<SubnetDevice>> NativeSpeedTestService::scanSubnet(QString base
     if (port)
         port->close();
     co_return devices;
-}
-
-QList<SubnetDevice> NativeSpeedTestService::parseScanResult(const QString &text)
-{
-    static const QRegularExpression entry(QString::fromUtf8(R"re(\{"ip":"([^"]+)","mac":"([^"]*)"\})re"));
-    QList<SubnetDevice> devices;
-    for (auto it = entry.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        devices.append(SubnetDevice{match.captured(1), match.captured(2)});
-    }
-    return devices;
 }
 
 void NativeSpeedTestService::dispose()

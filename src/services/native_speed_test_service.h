@@ -3,6 +3,7 @@
 #include "core/latency/latency_statistics.h"
 #include "core/models/speed_status.h"
 #include "core/native/speed_progress_callback.h"
+#include "services/sweep_result.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -42,15 +43,6 @@ struct SpeedTestTiming
     std::optional<std::chrono::milliseconds> transferWindow;
 };
 
-// One device answering the sweep, in the library's order (ascending host number).
-struct SubnetDevice
-{
-    QString ip;
-    QString mac; // may be empty
-
-    bool operator==(const SubnetDevice &other) const = default;
-};
-
 // Turns the native library into a complete speed test (latency, download, upload), published as
 // a stream of SpeedStatus records on speedUpdates, and a sweep of a /24 network. Runs on the UI
 // thread; the native calls run on workers of their own. Neither operation ever fails: a speed test
@@ -79,9 +71,6 @@ public:
 
     bool isRunning() const { return m_running; }
     bool isDisposed() const { return m_disposed; }
-
-    // Extracts the devices from the sweep's result text.
-    static QList<SubnetDevice> parseScanResult(const QString &text);
 
 signals:
     void speedUpdates(const SpeedStatus &status);

@@ -1,13 +1,12 @@
 #include "services/update_service.h"
 
 #include "api/http_response.h"
+#include "services/update_feed.h"
 
 #include <QCoroNetworkReply>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -18,19 +17,6 @@ namespace {
 void log(const QString &line)
 {
     qDebug().noquote() << line;
-}
-
-QList<qint64> versionParts(const QString &version)
-{
-    QList<qint64> parts;
-    for (const QString &part : version.split(QLatin1Char('.'))) {
-        bool ok = false;
-        const qint64 value = part.toLongLong(&ok, 10);
-        if (!ok || part.trimmed() != part)
-            throw std::invalid_argument(QStringLiteral("invalid version \"%1\"").arg(version).toStdString());
-        parts.append(value);
-    }
-    return parts;
 }
 
 } // namespace
@@ -88,22 +74,18 @@ QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool au
     response.statusCode = status.toInt();
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     response.body = reply->readAll();
-    QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(response.text().toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        log(QStringLiteral("Error checking for updates: ") + parseError.errorString());
+    const UpdateFeed::Reading feed = UpdateFeed::read(response);
+    if (!feed.info) {
+        log(feed.failure);
         co_return std::nullopt;
     }
-    if (!doc.isObject()) {
-        log(QStringLiteral("Invalid JSON format: expected Map"));
-        co_return std::nullopt;
-    }
-
     try {
-        AppUpdateInfo info = AppUpdateInfo::fromJson(doc.object());
-        if (_isNewVersionAvailable(info.latest.version))
+        if (_isNewVersionAvailable(feed.info->latest.version)) {
+            AppUpdateInfo info = *feed.info;
             co_return info;
+        }
     } catch (const std::exception &e) {
+        // A version that is not made of decimal numbers.
         log(QStringLiteral("Error parsing update info: ") + QString::fromUtf8(e.what()));
     }
     co_return std::nullopt;
@@ -111,20 +93,5 @@ QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool au
 
 bool UpdateService::_isNewVersionAvailable(const QString &version) const
 {
-    return _compareVersions(version, m_runningVersion) > 0;
-}
-
-int UpdateService::_compareVersions(const QString &a, const QString &b)
-{
-    const QList<qint64> left = versionParts(a);
-    const QList<qint64> right = versionParts(b);
-    for (int i = 0; i < 3; ++i) {
-        const qint64 x = i < left.size() ? left[i] : 0;
-        const qint64 y = i < right.size() ? right[i] : 0;
-        if (x > y)
-            return 1;
-        if (x < y)
-            return -1;
-    }
-    return 0;
+    return UpdateFeed::compareVersions(version, m_runningVersion) > 0;
 }

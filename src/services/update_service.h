@@ -25,10 +25,6 @@ public:
     // without a request when neither automatic checks are on nor the check is forced. Never fails.
     QCoro::Task<std::optional<AppUpdateInfo>> checkForUpdates(bool automaticUpdates, bool forceCheck = false);
 
-    // 1 when a is higher, -1 when lower, 0 when equal; throws std::invalid_argument when a part
-    // of either is not a decimal integer. Only the first three positions are compared.
-    static int _compareVersions(const QString &a, const QString &b);
-
     const QUrl &feedUrl() const { return m_feedUrl; }
     const QString &runningVersion() const { return m_runningVersion; }
 

@@ -137,7 +137,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QList<SubnetDevice>, devices);
-        QCOMPARE(NativeSpeedTestService::parseScanResult(text), devices);
+        QCOMPARE(parseSweepResult(text), devices);
     }
 
     void speedTestPublishesTheWholeSequence()

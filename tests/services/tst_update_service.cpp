@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "core/models/app_update_info.h"
+#include "services/update_feed.h"
 #include "services/update_service.h"
 #include "test_http_server.h"
 
@@ -86,11 +87,11 @@ private slots:
         QFETCH(QString, b);
         QFETCH(int, expected);
         if (expected == 2) {
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, UpdateService::_compareVersions(a, b));
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, UpdateFeed::compareVersions(a, b));
             return;
         }
-        QCOMPARE(UpdateService::_compareVersions(a, b), expected);
-        QCOMPARE(UpdateService::_compareVersions(b, a), -expected);
+        QCOMPARE(UpdateFeed::compareVersions(a, b), expected);
+        QCOMPARE(UpdateFeed::compareVersions(b, a), -expected);
     }
 
     void feeds_data()

@@ -64,27 +64,39 @@ bool readReplies(int s, Pending *pending, int count)
                                      reinterpret_cast<sockaddr *>(&from), &fromLength);
         if (n < 0)
             return any;
-        if (n < static_cast<ssize_t>(sizeof frame.header) || ntohs(frame.header.ar_op) != ARPOP_REPLY ||
-            ntohs(frame.header.ar_pro) != ETH_P_IP || frame.header.ar_pln != 4 || frame.header.ar_hln > 8)
-            continue;
-        const unsigned hl = frame.header.ar_hln;
-        if (n < static_cast<ssize_t>(sizeof frame.header + 2 * hl + 8))
-            continue;
-        Ipv4 sender = 0;
-        std::memcpy(&sender, frame.body + hl, 4);
-        for (int i = 0; i < count; ++i) {
-            Pending &p = pending[i];
-            if (!p.query->settled && p.query->address == sender &&
-                p.route.interfaceIndex == from.sll_ifindex) {
-                answer(*p.query, frame.body, hl);
-                any = true;
-                break;
-            }
-        }
+        if (answerReply(&frame, static_cast<std::size_t>(n), from.sll_ifindex, pending, count))
+            any = true;
     }
 }
 
 } // namespace
+
+bool answerReply(const void *data, std::size_t length, int interfaceIndex, Pending *pending, int count)
+{
+    // A frame longer than an ARP packet for our addresses is read as far as one goes, as the socket does.
+    ArpFrame frame{};
+    if (length < sizeof frame.header)
+        return false;
+    if (length > sizeof frame)
+        length = sizeof frame;
+    std::memcpy(&frame, data, length);
+    if (ntohs(frame.header.ar_op) != ARPOP_REPLY || ntohs(frame.header.ar_pro) != ETH_P_IP ||
+        frame.header.ar_pln != 4 || frame.header.ar_hln > 8)
+        return false;
+    const unsigned hl = frame.header.ar_hln;
+    if (length < sizeof frame.header + 2 * hl + 8)
+        return false;
+    Ipv4 sender = 0;
+    std::memcpy(&sender, frame.body + hl, 4);
+    for (int i = 0; i < count; ++i) {
+        Pending &p = pending[i];
+        if (!p.query->settled && p.query->address == sender && p.route.interfaceIndex == interfaceIndex) {
+            answer(*p.query, frame.body, hl);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool linkOf(const ifaddrs *list, const char *name, Route *route, bool *loopback)
 {

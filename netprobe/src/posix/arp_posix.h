@@ -84,6 +84,10 @@ void runQueries(Pending *pending, int count, int tries, const StopToken &token, 
     }
 }
 
+// Answers the pending query that a received frame replies to: an ARP reply for IPv4 whose sender is
+// the query's address, received on the interface that routes to it. True when one was answered.
+bool answerReply(const void *frame, std::size_t length, int interfaceIndex, Pending *pending, int count);
+
 // Resolves the pending queries with ARP requests and replies of our own; false (nothing done) when
 // the process may not open a packet socket.
 bool packetSweep(Pending *pending, int count, const StopToken &token, ArpSettled settled, void *context);

@@ -58,4 +58,10 @@ std::optional<QString> procNetArpAddress(const QString &table, const QString &ip
 // Six hexadecimal pairs separated by ":" or "-", as lower-case pairs joined by ":"; nothing otherwise.
 std::optional<QString> normalizedMac(const QString &text);
 
+// `ipconfig` (Windows): the first "Gateway ...: a.b.c.d" that is not 0.0.0.0.
+std::optional<QString> ipconfigGateway(const QString &output);
+
+// The kernel's main routing table as /proc/net/route shows it: the lowest-metric default route's gateway.
+std::optional<QString> kernelRouteGateway(const QString &table);
+
 } // namespace ConsoleOutputParsers

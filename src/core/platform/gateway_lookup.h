@@ -24,11 +24,8 @@ public:
 
     // Runs `ipconfig` without arguments; nothing when it fails or exits with a code other than 0.
     static QCoro::Task<std::optional<QString>> fromIpconfig(CommandRunner &runner);
-    // The first "Gateway ...: a.b.c.d" of an `ipconfig` output that is not 0.0.0.0.
-    static std::optional<QString> parseIpconfig(const QString &output);
 
     // The lowest-metric default route of a /proc/net/route style table.
     static std::optional<QString>
     fromKernelRouteTable(const QString &path = QStringLiteral("/proc/net/route"));
-    static std::optional<QString> parseKernelRouteTable(const QString &table);
 };

@@ -40,7 +40,6 @@ public:
 private:
     QCoro::Task<QByteArray> obtainKey(bool askAgain);
     QCoro::Task<QByteArray> loadOrCreateKey();
-    static QByteArray decodeKey(const QString &stored);
 
     std::unique_ptr<SecureStorage> m_storage;
     QByteArray m_key;

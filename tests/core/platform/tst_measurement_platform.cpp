@@ -1,6 +1,7 @@
 // What the device scan learns from the platform: the gateway from recorded `ipconfig` outputs and
 // from the kernel's route table, and the Wi-Fi facts from a stand-in NetworkManager on a private bus.
 #include "await_task.h"
+#include "core/network_info/console_output_parsers.h"
 #include "core/platform/gateway_lookup.h"
 #include "core/platform/network_manager_wifi_info.h"
 
@@ -171,7 +172,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, gateway);
-        QCOMPARE(GatewayLookup::parseKernelRouteTable(table).value_or(QString()), gateway);
+        QCOMPARE(ConsoleOutputParsers::kernelRouteGateway(table).value_or(QString()), gateway);
     }
 
     void wifiFactsWithoutNetworkManager()
