@@ -3,6 +3,8 @@
 # make bench - run the benchmarks against their peers and print the ratios
 # make windows - cross-build netprobe.dll and its Windows test program (MinGW-w64), check the export table
 # make asan / make tsan - the tests in a sanitizer build
+# make fuzz - every reader of outside input fuzzed (clang, libFuzzer, ASan, UBSan) for FUZZ_RUNS inputs each;
+#             make fuzz-smoke runs each for a few seconds
 # make shots - screenshots of the screens in build/shots, for people to look at
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
 # make helper-caps - give the build's ARP helper CAP_NET_RAW, for the fast device scan of a normal user
@@ -12,14 +14,16 @@ BUILD ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS ?= 1000000
 # ccache, when installed, makes rebuilds in several build folders cheap; the build never needs it.
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 ifneq ($(LAUNCHER),)
 LAUNCHER_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)
 endif
 
-.PHONY: all deps configure build test run bench shots asan tsan format format-check windows clean helper-caps \
-	deb package-test
+.PHONY: all deps configure build test run bench shots asan tsan fuzz fuzz-build fuzz-smoke format format-check windows clean \
+	helper-caps deb package-test
 
 all: build
 
@@ -64,6 +68,21 @@ asan:
 tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DLANORIX_SANITIZE=thread -DLANORIX_BUILD_BENCH=OFF"
 
+# Only the readers of outside input and their fuzz targets, built with Debian's clang and its libFuzzer.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANORIX_WERROR=ON -DLANORIX_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $(LAUNCHER_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	rm -f $(FUZZ_BUILD)/fuzz/fuzz-results/*.txt
+	cd $(FUZZ_BUILD) && FUZZ_RUNS=$(FUZZ_RUNS) ctest -L fuzz --output-on-failure -j $(JOBS)
+	@cat $(FUZZ_BUILD)/fuzz/fuzz-results/*.txt
+
+# A few seconds each: a target that no longer builds or fails at once is caught.
+fuzz-smoke: fuzz-build
+	cd $(FUZZ_BUILD) && FUZZ_SECONDS=3 FUZZ_COVERAGE=0 ctest -L fuzz --output-on-failure -j $(JOBS)
+
 # Only the native library and its Windows test program; make test builds the same into build/windows
 # and runs them under Wine.
 windows: deps
@@ -78,4 +97,4 @@ format-check:
 	scripts/format --check
 
 clean:
-	rm -rf build build-asan build-tsan build-windows build-deb
+	rm -rf build build-asan build-tsan build-windows build-deb build-fuzz
