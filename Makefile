@@ -4,7 +4,8 @@
 # make windows - cross-build netprobe.dll and its Windows test program (MinGW-w64), check the export table
 # make asan / make tsan - the tests in a sanitizer build
 # make fuzz - every reader of outside input fuzzed (clang, libFuzzer, ASan, UBSan) for FUZZ_RUNS inputs each;
-#             make fuzz-smoke runs each for a few seconds
+#             (or FUZZ_SECONDS each); make fuzz-smoke runs each for a few seconds (make test does too,
+#             FUZZ_SMOKE=0 leaves it out)
 # make shots - screenshots of the screens in build/shots, for people to look at
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
 # make helper-caps - give the build's ARP helper CAP_NET_RAW, for the fast device scan of a normal user
@@ -16,6 +17,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
+# Seconds per target, when set: a target stops at FUZZ_RUNS inputs or then, whichever comes first.
+FUZZ_SECONDS ?=
+FUZZ_SMOKE ?= 1
 # ccache, when installed, makes rebuilds in several build folders cheap; the build never needs it.
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 ifneq ($(LAUNCHER),)
@@ -36,8 +40,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Then a few seconds of every fuzz target: a reader that no longer builds for fuzzing, or fails at once, is caught.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifeq ($(FUZZ_SMOKE),1)
+	$(MAKE) fuzz-smoke
+endif
 
 # The build puts the native library beside the program, where it looks for it.
 run: build
@@ -63,10 +71,10 @@ shots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/shots/lanorix_shots $(BUILD)/shots
 
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLANORIX_SANITIZE=address -DLANORIX_BUILD_BENCH=OFF"
+	$(MAKE) test FUZZ_SMOKE=0 BUILD=build-asan CMAKE_FLAGS="-DLANORIX_SANITIZE=address -DLANORIX_BUILD_BENCH=OFF"
 
 tsan:
-	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DLANORIX_SANITIZE=thread -DLANORIX_BUILD_BENCH=OFF"
+	$(MAKE) test FUZZ_SMOKE=0 BUILD=build-tsan CMAKE_FLAGS="-DLANORIX_SANITIZE=thread -DLANORIX_BUILD_BENCH=OFF"
 
 # Only the readers of outside input and their fuzz targets, built with Debian's clang and its libFuzzer.
 fuzz-build: deps
@@ -76,7 +84,7 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	rm -f $(FUZZ_BUILD)/fuzz/fuzz-results/*.txt
-	cd $(FUZZ_BUILD) && FUZZ_RUNS=$(FUZZ_RUNS) ctest -L fuzz --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L fuzz --output-on-failure -j $(JOBS)
 	@cat $(FUZZ_BUILD)/fuzz/fuzz-results/*.txt
 
 # A few seconds each: a target that no longer builds or fails at once is caught.
