@@ -3,8 +3,8 @@
 # make bench - run the benchmarks against their peers and print the ratios
 # make windows - cross-build netprobe.dll and its Windows test program (MinGW-w64), check the export table
 # make asan / make tsan - the tests in a sanitizer build
-# make fuzz - every reader of outside input fuzzed (clang, libFuzzer, ASan, UBSan) for FUZZ_RUNS inputs each;
-#             (or FUZZ_SECONDS each); make fuzz-smoke runs each for a few seconds (make test does too,
+# make fuzz - every reader of outside input fuzzed (clang, libFuzzer, ASan, UBSan) for FUZZ_RUNS inputs each
+#             (or at most FUZZ_SECONDS each); make fuzz-smoke runs each for a few seconds (make test does too,
 #             FUZZ_SMOKE=0 leaves it out)
 # make shots - screenshots of the screens in build/shots, for people to look at
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
