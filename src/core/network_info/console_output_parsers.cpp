@@ -190,12 +190,12 @@ std::optional<QString> kernelRouteGateway(const QString &table)
     // 32-bit values in the host's byte order, printed as hex.
     constexpr uint routeUp = 0x1;
     constexpr uint routeGateway = 0x2;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     std::optional<QString> best;
     uint bestMetric = std::numeric_limits<uint>::max();
     const QStringList lines = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields =
-            lines[i].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList fields = lines[i].split(blanks, Qt::SkipEmptyParts);
         if (fields.size() < 8)
             continue;
         bool ok[5] = {};
