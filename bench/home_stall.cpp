@@ -113,7 +113,7 @@ std::shared_ptr<HomeController> realController(TestStores &stores, const QString
         SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
                            16},
         library);
-    return std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+    return std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
 }
 
 // The dashboard in the program's frame at one window size: a sweep, then a speed test. False when

@@ -7,8 +7,7 @@
 #include "controllers/home_controller.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
-#include "core/database/daos/network_stats_dao.h"
-#include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/i18n/i18n.h"
 #include "core/i18n/locale_manager.h"
 #include "core/i18n/translation_catalogue.h"
@@ -59,14 +58,13 @@ QCoro::Task<void> loadLanguage()
 struct History
 {
     std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<NetworkStatsDao> stats;
+    std::shared_ptr<HistoryStore> store;
     std::shared_ptr<DevicesDao> devices;
-    std::shared_ptr<ScanHistoryDao> scans;
 };
 
 QCoro::Task<int> scan(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    HomeController home(history.stats, history.devices, history.scans);
+    HomeController home(history.store, history.devices);
     CliProgress progress(err);
     QObject::connect(&home, &HomeController::changed, &home, [&home, &progress] {
         if (home.isScanning())
@@ -116,7 +114,7 @@ QString speedProgressText(const SpeedStatus &status)
 
 QCoro::Task<int> speedTest(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    HomeController home(history.stats, history.devices, history.scans);
+    HomeController home(history.store, history.devices);
     CliProgress progress(err);
     QObject::connect(&home, &HomeController::changed, &home, [&home, &progress] {
         if (home.speedStatus())
@@ -195,9 +193,8 @@ QCoro::Task<int> runCliCommand(CliOptions options, std::FILE *out, std::FILE *er
         say(err, I18n::t(QStringLiteral("cliNoHistory"), {{QStringLiteral("reason"), currentFailureText()}}));
         co_return CliExit::failed;
     }
-    history.stats = std::make_shared<NetworkStatsDao>(history.database);
+    history.store = std::make_shared<HistoryStore>(history.database);
     history.devices = std::make_shared<DevicesDao>(history.database);
-    history.scans = std::make_shared<ScanHistoryDao>(history.database);
     try {
         if (options.command == Command::Scan)
             co_return co_await scan(history, options, out, err);

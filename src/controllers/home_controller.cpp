@@ -1,8 +1,7 @@
 #include "controllers/home_controller.h"
 
 #include "core/database/daos/devices_dao.h"
-#include "core/database/daos/network_stats_dao.h"
-#include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/platform/gateway_lookup.h"
 #include "core/utils/date_helper.h"
 #include "core/utils/failure_text.h"
@@ -26,19 +25,15 @@ void logFailure(const QString &message)
 
 } // namespace
 
-HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao,
-                               std::shared_ptr<DevicesDao> devicesDao,
-                               std::shared_ptr<ScanHistoryDao> scanHistoryDao, QObject *parent)
-    : HomeController(std::move(statsDao), std::move(devicesDao), std::move(scanHistoryDao), {}, parent)
+HomeController::HomeController(std::shared_ptr<HistoryStore> history, std::shared_ptr<DevicesDao> devicesDao,
+                               QObject *parent)
+    : HomeController(std::move(history), std::move(devicesDao), {}, parent)
 {
 }
 
-HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao,
-                               std::shared_ptr<DevicesDao> devicesDao,
-                               std::shared_ptr<ScanHistoryDao> scanHistoryDao,
+HomeController::HomeController(std::shared_ptr<HistoryStore> history, std::shared_ptr<DevicesDao> devicesDao,
                                HomeControllerDependencies dependencies, QObject *parent)
-    : ObservableController(parent), m_statsDao(std::move(statsDao)), m_devicesDao(std::move(devicesDao)),
-      m_scanHistoryDao(std::move(scanHistoryDao)),
+    : ObservableController(parent), m_history(std::move(history)), m_devicesDao(std::move(devicesDao)),
       m_mobileSpeedTestService(std::make_unique<MobileSpeedTestService>()),
       m_nativeSpeedTestService(std::move(dependencies.nativeSpeedTestService)),
       m_wifiInfo(std::move(dependencies.wifiInfo)), m_defaultGateway(std::move(dependencies.defaultGateway)),
@@ -52,6 +47,14 @@ HomeController::HomeController(std::shared_ptr<NetworkStatsDao> statsDao,
         m_defaultGateway = GatewayLookup::platformSource(std::make_shared<ProcessCommandRunner>());
     if (!m_interfaceAddresses)
         m_interfaceAddresses = systemInterfaceAddresses;
+    // What the dashboard shows may have been among the records that went; what was added comes
+    // from this controller, which reloads after storing it.
+    const auto reload = [this] { fetchLastActivities(); };
+    connect(m_history.get(), &HistoryStore::speedTestRemoved, this, reload);
+    connect(m_history.get(), &HistoryStore::scanRemoved, this, reload);
+    connect(m_history.get(), &HistoryStore::speedTestsTrimmed, this, reload);
+    connect(m_history.get(), &HistoryStore::scansTrimmed, this, reload);
+    connect(m_history.get(), &HistoryStore::cleared, this, reload);
 }
 
 HomeController::~HomeController() = default;
@@ -201,9 +204,10 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
     notify();
 
     if (!addresses.isEmpty()) {
-        const QVariantMap scan{{QStringLiteral("date"), DateHelper::timestampNow()},
-                               {QStringLiteral("ips"), addresses.join(QLatin1Char(','))}};
-        co_await m_scanHistoryDao->insert(scan);
+        ScanHistory scan;
+        scan.date = DateHelper::timestampNow();
+        scan.ips = addresses.join(QLatin1Char(','));
+        co_await m_history->addScan(scan);
     }
 }
 
@@ -276,7 +280,7 @@ QCoro::Task<> HomeController::_saveSpeedTestResult(SpeedStatus status)
         stat.totalTrafficMb = 0;
         stat.createdAt = DateHelper::timestampNow();
         stat.latency = m_latencyReport;
-        co_await m_statsDao->insertStat(stat);
+        co_await m_history->addSpeedTest(stat);
         if (!self)
             co_return;
         fetchLastActivities();
@@ -295,7 +299,7 @@ QCoro::Task<> HomeController::fetchLastActivities()
     if (!self)
         co_return;
     try {
-        const QList<NetworkStat> latest = co_await m_statsDao->latestStats(1);
+        const QList<NetworkStat> latest = co_await m_history->latestSpeedTests(1);
         if (!self)
             co_return;
         m_lastSpeedStat = latest.isEmpty() ? std::nullopt : std::optional<NetworkStat>(latest.constFirst());
@@ -321,7 +325,7 @@ QCoro::Task<> HomeController::fetchSpeedHistory()
 {
     const QPointer<HomeController> self(this);
     try {
-        QList<NetworkStat> stats = co_await m_statsDao->latestStats(historyLimit);
+        QList<NetworkStat> stats = co_await m_history->latestSpeedTests(historyLimit);
         if (!self)
             co_return;
         std::reverse(stats.begin(), stats.end());
@@ -336,7 +340,7 @@ QCoro::Task<> HomeController::fetchScanHistory()
 {
     const QPointer<HomeController> self(this);
     try {
-        QList<ScanHistory> scans = co_await m_scanHistoryDao->latestScans();
+        QList<ScanHistory> scans = co_await m_history->latestScans(historyLimit);
         if (!self)
             co_return;
         std::reverse(scans.begin(), scans.end());
@@ -350,6 +354,7 @@ QCoro::Task<> HomeController::fetchScanHistory()
 void HomeController::dispose()
 {
     disconnect(m_speedSubscription);
+    disconnect(m_history.get(), nullptr, this, nullptr);
     disconnect(m_loadedLatencySubscription);
     disconnect(m_latencyReportSubscription);
     m_mobileSpeedTestService->dispose();

@@ -20,10 +20,9 @@
 #include <optional>
 
 class DevicesDao;
+class HistoryStore;
 class MobileSpeedTestService;
 class NativeSpeedTestService;
-class NetworkStatsDao;
-class ScanHistoryDao;
 
 // What the home controller asks of the platform and the measurement service. Empty members take
 // the real ones; tests hand in their own.
@@ -37,8 +36,10 @@ struct HomeControllerDependencies
 
 // The dashboard's state and its two actions: the device scan (find the PC's address and gateway,
 // sweep the /24, name and store the devices, record the scan) and the speed test (follow the
-// service's status records, store the finished result). Also loads the histories the dashboard
-// shows. Observable: every change is followed by changed(). Lives on the UI thread.
+// service's status records, store the finished result), both stored through the history store. Also
+// loads the newest of the histories the dashboard shows, and loads them again when the store loses
+// records (a deletion on the history screen, a trim, the reset). Observable: every change is followed
+// by changed(). Lives on the UI thread.
 class HomeController : public ObservableController
 {
     Q_OBJECT
@@ -46,11 +47,10 @@ class HomeController : public ObservableController
 public:
     static constexpr int historyLimit = 30;
 
-    HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
-                   std::shared_ptr<ScanHistoryDao> scanHistoryDao, QObject *parent = nullptr);
-    HomeController(std::shared_ptr<NetworkStatsDao> statsDao, std::shared_ptr<DevicesDao> devicesDao,
-                   std::shared_ptr<ScanHistoryDao> scanHistoryDao, HomeControllerDependencies dependencies,
+    HomeController(std::shared_ptr<HistoryStore> history, std::shared_ptr<DevicesDao> devicesDao,
                    QObject *parent = nullptr);
+    HomeController(std::shared_ptr<HistoryStore> history, std::shared_ptr<DevicesDao> devicesDao,
+                   HomeControllerDependencies dependencies, QObject *parent = nullptr);
     ~HomeController() override;
 
     // Completes when the scan, its storing and the flag reset are done. A failure of the Wi-Fi
@@ -104,9 +104,8 @@ private:
     // The first address that is IPv4, not loopback and not in 192.168.56.x.
     std::optional<QString> firstUsableInterfaceAddress() const;
 
-    std::shared_ptr<NetworkStatsDao> m_statsDao;
+    std::shared_ptr<HistoryStore> m_history;
     std::shared_ptr<DevicesDao> m_devicesDao;
-    std::shared_ptr<ScanHistoryDao> m_scanHistoryDao;
     std::unique_ptr<MobileSpeedTestService> m_mobileSpeedTestService;
     std::unique_ptr<NativeSpeedTestService> m_nativeSpeedTestService;
     std::unique_ptr<WifiInfo> m_wifiInfo;

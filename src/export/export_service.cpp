@@ -1,9 +1,10 @@
 #include "export_service.h"
 
 #include "csv_writer.h"
-#include "pdf_report.h"
+#include "pdf_table_writer.h"
 #include "save_file.h"
 
+#include <QBuffer>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,6 +33,20 @@ QFuture<Outcome> runOnWorker(std::function<QString()> work)
             return {{}, QStringLiteral("unknown failure")};
         }
     });
+}
+
+QByteArray pdfReport(const QString &title, const QStringList &headers, const QList<QStringList> &rows)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        // Columns as wide as their headings; the spare width is shared and longer cells wrap.
+        PdfTableWriter writer(&buffer, title, headers, headers);
+        for (const QStringList &row : rows)
+            writer.addRow(row);
+    }
+    return bytes;
 }
 
 QCoro::Task<QString> awaitOutcome(QFuture<Outcome> future)

@@ -9,11 +9,14 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
+#include "core/i18n/i18n.h"
 #include "core/security/encryption_helper.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "memory_secure_storage.h"
 #include "modules/history/history_page.h"
+#include "modules/history/history_section.h"
 #include "modules/history/recurrence_bar_chart.h"
 #include "modules/history/single_line_history_chart.h"
 #include "shared/styles/semantic_colors.h"
@@ -24,6 +27,7 @@
 #include "shared/widgets/vertical_scroll_area.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,8 +37,9 @@
 
 namespace {
 
-std::shared_ptr<AppSettingsController> historyOver(const QTemporaryDir &dir, bool dark, bool full,
-                                                   std::shared_ptr<AppDatabase> *database = nullptr)
+// The settings (for the theme) and the history over a database of their own.
+BootstrapData historyOver(const QTemporaryDir &dir, bool dark, bool full,
+                          std::shared_ptr<AppDatabase> *database = nullptr)
 {
     auto db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
     if (database)
@@ -44,12 +49,14 @@ std::shared_ptr<AppSettingsController> historyOver(const QTemporaryDir &dir, boo
     auto preferences = std::make_shared<PreferencesService>(
         std::make_unique<QSettings>(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
         std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
-    auto settings =
-        std::make_shared<AppSettingsController>(preferences, stats, scans, std::make_shared<DevicesDao>(db));
-    awaitTask(settings->load());
-    awaitTask(settings->updateDarkModeToggle(dark));
+    BootstrapData data;
+    data.historyStore = std::make_shared<HistoryStore>(stats, scans, db);
+    data.settingsController = std::make_shared<AppSettingsController>(preferences, data.historyStore,
+                                                                      std::make_shared<DevicesDao>(db));
+    awaitTask(data.settingsController->load());
+    awaitTask(data.settingsController->updateDarkModeToggle(dark));
     if (!full)
-        return settings;
+        return data;
     for (int i = 0; i < 30; ++i) {
         NetworkStat stat;
         stat.date = QStringLiteral("2026-11-%1T%2:05:00.000")
@@ -72,7 +79,20 @@ std::shared_ptr<AppSettingsController> historyOver(const QTemporaryDir &dir, boo
                                                               .arg(i % 60, 2, 10, QLatin1Char('0'))},
                                  {QStringLiteral("ips"), ips.join(QLatin1Char(','))}}));
     }
-    return settings;
+    return data;
+}
+
+// The history view of the shell, once its first pages and its charts have been read (or failed).
+HistoryPage *openHistory(AppShell &shell)
+{
+    shell._handleViewChange(QStringLiteral("history"));
+    auto *page = qobject_cast<HistoryPage *>(shell.currentPage()->body());
+    QElapsedTimer waited;
+    waited.start();
+    while (!page->hasLoaded() && !page->isLoadFailureShown() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    awaitTask(page->loadCharts());
+    return page;
 }
 
 void history(Shots &shots)
@@ -81,22 +101,25 @@ void history(Shots &shots)
         const QString prefix = full ? QStringLiteral("history-full") : QStringLiteral("history-empty");
         Shots::forEachLook(prefix, [&shots, full](const Shots::Look &look) {
             QTemporaryDir dir;
-            BootstrapData data;
             std::shared_ptr<AppDatabase> db;
-            data.settingsController = historyOver(dir, look.dark, full, &db);
+            const BootstrapData data = historyOver(dir, look.dark, full, &db);
             AppShell shell(data);
-            shell._handleViewChange(QStringLiteral("history"));
-            auto *page = qobject_cast<HistoryPage *>(shell.currentPage()->body());
-            awaitTask(page->loadHistory());
+            HistoryPage *page = openHistory(shell);
             shots.save(shell, look.name, {look.width, 900});
             if (!full) {
                 // The same screen when the history cannot be read: the failure and its retry.
                 awaitTask(
                     db->execute(QStringLiteral("ALTER TABLE network_stats RENAME TO network_stats_away")));
-                awaitTask(page->loadHistory());
+                shell._handleViewChange(QStringLiteral("settings"));
+                openHistory(shell);
                 shots.save(shell, look.name + QStringLiteral("-failed"), {look.width, 900});
                 return;
             }
+            // An export under way: its progress and Cancel under the section's header.
+            page->speedSection()->showExportStarted(I18n::t(QStringLiteral("exportingCsv")));
+            page->speedSection()->showExportProgress(12000, 40000);
+            shots.save(shell, look.name + QStringLiteral("-exporting"), {look.width, 900});
+            page->speedSection()->showExportEnded();
             // The charts opened, the view scrolled down to them.
             for (InformationCard *card : {page->downloadChart()->card(), page->uploadChart()->card(),
                                           page->deviceCountChart()->card(), page->recurrenceChart()->card()})

@@ -9,6 +9,7 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/i18n/i18n.h"
 #include "core/security/encryption_helper.h"
 #include "core/settings/app_settings_controller.h"
@@ -34,9 +35,8 @@ std::shared_ptr<AppSettingsController> settingsOver(const QTemporaryDir &dir, bo
     auto preferences = std::make_shared<PreferencesService>(
         std::make_unique<QSettings>(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
         helper);
-    auto settings = std::make_shared<AppSettingsController>(
-        preferences, std::make_shared<NetworkStatsDao>(db), std::make_shared<ScanHistoryDao>(db),
-        std::make_shared<DevicesDao>(db));
+    auto settings = std::make_shared<AppSettingsController>(preferences, std::make_shared<HistoryStore>(db),
+                                                            std::make_shared<DevicesDao>(db));
     awaitTask(settings->load());
     awaitTask(settings->updateDarkModeToggle(dark));
     return settings;

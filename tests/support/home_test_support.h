@@ -71,8 +71,7 @@ struct HomeTestRig
         deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
         deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
         deps.nativeSpeedTestService = std::move(scripted);
-        controller =
-            std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+        controller = std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
     }
 
     // A whole test: starting, download, upload, done.

@@ -8,6 +8,7 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/platform/wifi_info.h"
 #include "services/native_speed_test_service.h"
 
@@ -63,6 +64,7 @@ struct TestStores
     std::shared_ptr<NetworkStatsDao> stats = std::make_shared<NetworkStatsDao>(db);
     std::shared_ptr<DevicesDao> devices = std::make_shared<DevicesDao>(db);
     std::shared_ptr<ScanHistoryDao> scans = std::make_shared<ScanHistoryDao>(db);
+    std::shared_ptr<HistoryStore> history = std::make_shared<HistoryStore>(stats, scans, db);
 
     // The platform knows no gateway and no command ever runs; the devices store may be replaced.
     HomeController controller(std::unique_ptr<WifiInfo> wifi, InterfaceAddressSource interfaces,
@@ -74,6 +76,6 @@ struct TestStores
         deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
         deps.interfaceAddresses = std::move(interfaces);
         deps.nativeSpeedTestService = std::move(service);
-        return HomeController(stats, devicesStore ? devicesStore : devices, scans, std::move(deps));
+        return HomeController(history, devicesStore ? devicesStore : devices, std::move(deps));
     }
 };

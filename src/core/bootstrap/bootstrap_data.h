@@ -5,6 +5,7 @@
 class AppSettingsController;
 class ConnectivityController;
 class DevicesController;
+class HistoryStore;
 class HomeController;
 class UpdateService;
 
@@ -13,6 +14,8 @@ class UpdateService;
 // ownership keeps them alive for as long as the frame that was given them: the whole process.
 struct BootstrapData
 {
+    // The stored speed tests and scans, shared by the dashboard, the history screen and the settings.
+    std::shared_ptr<HistoryStore> historyStore;
     std::shared_ptr<AppSettingsController> settingsController;
     std::shared_ptr<DevicesController> devicesController;
     std::shared_ptr<ConnectivityController> connectivityController;

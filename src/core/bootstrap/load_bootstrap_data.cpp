@@ -8,8 +8,7 @@
 #include "core/connectivity/connectivity_controller.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
-#include "core/database/daos/network_stats_dao.h"
-#include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/security/credential_store_adapter.h"
 #include "core/security/encryption_helper.h"
 #include "core/settings/app_settings_controller.h"
@@ -17,9 +16,27 @@
 #include "services/backend_service.h"
 #include "services/update_service.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace {
+
+// Runs on after start-up has finished, a batch of rows at a time on the database thread, so the
+// interface never waits for it; the store's signals tell the screens what went.
+QCoro::Task<void> trimInBackground(std::shared_ptr<HistoryStore> history, int months)
+{
+    try {
+        const QString cutoff = HistoryStore::cutoff(QDateTime::currentDateTime(), months);
+        const HistoryStore::Trimmed trimmed = co_await history->trimOlderThan(cutoff);
+        if (trimmed.speedTests > 0 || trimmed.scans > 0)
+            qDebug().noquote() << QStringLiteral("History trimmed before %1: %2 speed tests, %3 scans")
+                                      .arg(cutoff)
+                                      .arg(trimmed.speedTests)
+                                      .arg(trimmed.scans);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("History trim error: ") + QString::fromUtf8(error.what());
+    }
+}
 
 // Disposes what exists, in the order the frame's dependants need: the timer-driven connectivity
 // checks first, the settings last.
@@ -35,6 +52,7 @@ void disposeBuilt(BootstrapData &built)
         built.homeController.reset();
     }
     built.settingsController.reset();
+    built.historyStore.reset();
 }
 
 } // namespace
@@ -64,20 +82,19 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         std::shared_ptr<AppDatabase> database = co_await AppDatabase::instance();
         checkpoint(4);
         // 5. Its stores.
-        auto statsDao = std::make_shared<NetworkStatsDao>(database);
+        built.historyStore = std::make_shared<HistoryStore>(database);
         auto devicesDao = std::make_shared<DevicesDao>(database);
-        auto scanDao = std::make_shared<ScanHistoryDao>(database);
         checkpoint(5);
         // 6. Settings, loaded.
         built.settingsController =
-            std::make_shared<AppSettingsController>(preferences, statsDao, scanDao, devicesDao);
+            std::make_shared<AppSettingsController>(preferences, built.historyStore, devicesDao);
         checkpoint(6);
         co_await built.settingsController->load();
         // 7. Devices of the back-end.
         built.devicesController = std::make_shared<DevicesController>(DevicesApi(apiClient));
         checkpoint(7);
         // 8. Dashboard.
-        built.homeController = std::make_shared<HomeController>(statsDao, devicesDao, scanDao);
+        built.homeController = std::make_shared<HomeController>(built.historyStore, devicesDao);
         checkpoint(8);
         // 9. Connectivity.
         if (env.connectivityProbeHost.isEmpty()) {
@@ -98,6 +115,9 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
             env.releaseFeed.isEmpty() ? QUrl(QString::fromUtf8(BuildConfig::releaseFeedUrl))
                                       : env.releaseFeed,
             QString::fromUtf8(BuildConfig::appVersion));
+        // The history older than the person keeps, deleted while the program runs.
+        if (const int months = built.settingsController->keepHistoryMonths(); months > 0)
+            trimInBackground(built.historyStore, months);
         co_return built;
     } catch (...) {
         disposeBuilt(built);

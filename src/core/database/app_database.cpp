@@ -6,12 +6,15 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
+#include <QDebug>
 #include <QDir>
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,11 @@ void closeProcessDatabase()
 {
     processDatabase().reset();
 }
+
+// A VACUUM's machine steps per page in use, measured over a history of a million scans; the progress
+// it gives is an estimate, held below 1 until the statement ends.
+constexpr double compactStepsPerPage = 2000;
+constexpr int compactProgressInterval = 10000;
 
 } // namespace
 
@@ -151,6 +159,14 @@ void AppDatabase::openFile(SqliteConnection *&connection, const QString &path)
                                     .toStdString());
         throw;
     }
+    // Only once the file is known to be ours and whole: a file left untouched stays so.
+    try {
+        if (!db->useWriteAheadLog())
+            qDebug().noquote() << QStringLiteral("Database journal: %1 keeps its rollback journal").arg(path);
+    } catch (const DatabaseError &error) {
+        // Another program holding the file open in the older mode; the next start tries again.
+        qDebug().noquote() << QStringLiteral("Database journal: ") + QString::fromStdString(error.what());
+    }
     connection = db.release();
 }
 
@@ -188,6 +204,47 @@ QCoro::Task<QueryResult> AppDatabase::execute(QString sql, QVariantList params)
             return connection->execute(sql, params);
         };
     co_return co_await run(std::move(job));
+}
+
+QCoro::Task<void> AppDatabase::compact(std::function<void(double)> progress)
+{
+    std::function<QueryResult(SqliteConnection *&)> job =
+        [progress = std::move(progress)](SqliteConnection *&connection) {
+            if (!connection)
+                throw DatabaseError("the database is not open");
+            // SQLite says nothing of how far a VACUUM has come; its machine's steps grow with the pages it
+            // copies, so the pages in use give the expected count.
+            auto pragma = [connection](const QString &name) {
+                return connection->execute(u"PRAGMA "_s + name).rows.value(0).value(name).toDouble();
+            };
+            const double used = std::max(1.0, pragma(u"page_count"_s) - pragma(u"freelist_count"_s));
+            const double expected = used * compactStepsPerPage;
+            double steps = 0;
+            double reported = 0;
+            connection->setProgressHandler(compactProgressInterval, [&] {
+                steps += compactProgressInterval;
+                const double fraction = std::min(0.99, steps / expected);
+                if (progress && fraction - reported >= 0.01) {
+                    reported = fraction;
+                    progress(fraction);
+                }
+                return true;
+            });
+            try {
+                connection->execute(u"VACUUM"_s);
+            } catch (...) {
+                connection->setProgressHandler(0, {});
+                throw;
+            }
+            connection->setProgressHandler(0, {});
+            // With the write-ahead log the rewritten pages wait in the log; folding them in now shrinks the
+            // file at once (a reader elsewhere may hold part of it back until later).
+            connection->execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+            if (progress)
+                progress(1.0);
+            return QueryResult();
+        };
+    co_await run(std::move(job));
 }
 
 QCoro::Task<QueryResult> AppDatabase::run(std::function<QueryResult(SqliteConnection *&)> job)

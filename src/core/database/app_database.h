@@ -18,7 +18,7 @@ class QObject;
 class AppDatabase
 {
 public:
-    static constexpr int schemaVersion = 4;
+    static constexpr int schemaVersion = 5;
     static inline const QString fileName = QStringLiteral("lanorix.db");
 
     // The process-wide database in the user's documents folder. The first successful call opens (and
@@ -47,6 +47,12 @@ public:
     // Runs one statement with its values bound as parameters. Build the list before the co_await
     // (CONTRIBUTING.md, coroutines).
     QCoro::Task<QueryResult> execute(QString sql, QVariantList params = {});
+
+    // Rewrites the file without its free pages (VACUUM), then folds the log back into it, so the file
+    // shrinks after many deletions. Runs on the database thread: statements asked for meanwhile wait
+    // their turn, and writes never fail because of it. `progress` is called on the database thread
+    // with the estimated fraction done (0..1, 1 at the end).
+    QCoro::Task<void> compact(std::function<void(double fraction)> progress);
 
 private:
     explicit AppDatabase(QString path);

@@ -15,6 +15,12 @@ void addLatencyColumns(SqliteConnection &db)
         db.execute(QStringLiteral("ALTER TABLE network_stats ADD COLUMN %1 %2").arg(name, type));
 }
 
+// Version 5: the scans are read newest first a page at a time, and trimmed by date.
+void addScanDateIndex(SqliteConnection &db)
+{
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scan_history_date ON scan_history(date);"));
+}
+
 } // namespace
 
 void Migrations::onCreate(SqliteConnection &db, int version)
@@ -41,6 +47,7 @@ void Migrations::onCreate(SqliteConnection &db, int version)
     for (const QString &statement : statements)
         db.execute(statement);
     addLatencyColumns(db);
+    addScanDateIndex(db);
 }
 
 void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
@@ -53,6 +60,8 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
             "CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT)"));
     if (oldVersion < 4)
         addLatencyColumns(db);
+    if (oldVersion < 5)
+        addScanDateIndex(db);
 }
 
 QStringList Migrations::missing(SqliteConnection &db)

@@ -14,16 +14,14 @@ struct StatementDeleter
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-// Another instance of the program may hold the write lock for a moment.
-constexpr int busyTimeoutMs = 5000;
-
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
+SqliteConnection::SqliteConnection(const QString &path, Access access) : m_path(path)
 {
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags =
+        access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -46,7 +44,7 @@ void SqliteConnection::fail(const QString &what) const
     throw DatabaseError(QStringLiteral("%1: %2").arg(what, reason).toStdString(), reason.toStdString());
 }
 
-QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &params)
+sqlite3_stmt *SqliteConnection::prepare(const QString &sql, const QVariantList &params)
 {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
@@ -102,41 +100,85 @@ QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &pa
         if (rc != SQLITE_OK)
             fail(sql);
     }
+    return statement.release();
+}
 
-    QueryResult result;
+QVariantMap SqliteConnection::readRow(sqlite3_stmt *raw)
+{
+    QVariantMap row;
     const int columns = sqlite3_column_count(raw);
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        QVariantMap row;
-        for (int c = 0; c < columns; ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
-            switch (sqlite3_column_type(raw, c)) {
-            case SQLITE_INTEGER:
-                row.insert(name, qint64(sqlite3_column_int64(raw, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.insert(name, sqlite3_column_double(raw, c));
-                break;
-            case SQLITE_TEXT:
-                row.insert(name,
-                           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
-                                             sqlite3_column_bytes(raw, c)));
-                break;
-            case SQLITE_BLOB:
-                row.insert(name, QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, c)),
-                                            sqlite3_column_bytes(raw, c)));
-                break;
-            default:
-                row.insert(name, QVariant());
-                break;
-            }
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
+        switch (sqlite3_column_type(raw, c)) {
+        case SQLITE_INTEGER:
+            row.insert(name, qint64(sqlite3_column_int64(raw, c)));
+            break;
+        case SQLITE_FLOAT:
+            row.insert(name, sqlite3_column_double(raw, c));
+            break;
+        case SQLITE_TEXT:
+            row.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
+                                               sqlite3_column_bytes(raw, c)));
+            break;
+        case SQLITE_BLOB:
+            row.insert(name, QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, c)),
+                                        sqlite3_column_bytes(raw, c)));
+            break;
+        default:
+            row.insert(name, QVariant());
+            break;
         }
-        result.rows.append(row);
     }
+    return row;
+}
+
+QueryResult SqliteConnection::execute(const QString &sql, const QVariantList &params)
+{
+    Statement statement(prepare(sql, params));
+    QueryResult result;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        result.rows.append(readRow(statement.get()));
     if (rc != SQLITE_DONE)
         fail(sql);
     result.lastInsertId = sqlite3_last_insert_rowid(m_db);
     result.changes = sqlite3_changes(m_db);
     return result;
+}
+
+void SqliteConnection::forEachRow(const QString &sql, const QVariantList &params,
+                                  const std::function<bool(const QVariantMap &)> &row)
+{
+    Statement statement(prepare(sql, params));
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (!row(readRow(statement.get())))
+            return;
+    }
+    if (rc != SQLITE_DONE)
+        fail(sql);
+}
+
+bool SqliteConnection::useWriteAheadLog()
+{
+    const QueryResult result = execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    return !result.rows.isEmpty() &&
+           result.rows.first().value(QStringLiteral("journal_mode")).toString() == QLatin1String("wal");
+}
+
+int SqliteConnection::onProgress(void *self)
+{
+    // Non-zero interrupts the statement.
+    return static_cast<SqliteConnection *>(self)->m_progress() ? 0 : 1;
+}
+
+void SqliteConnection::setProgressHandler(int instructions, std::function<bool()> progress)
+{
+    m_progress = std::move(progress);
+    if (m_progress)
+        sqlite3_progress_handler(m_db, instructions, &SqliteConnection::onProgress, this);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 int SqliteConnection::userVersion()

@@ -1,13 +1,8 @@
 #include "history_records.h"
 
-#include "core/database/models/scan_history.h"
 #include "core/utils/date_helper.h"
 
-#include <QCoroFuture>
-#include <QDate>
-#include <QFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,9 +32,9 @@ QString speedText(const QVariant &speed, SpeedLabel label)
            (label == SpeedLabel::Mbps ? QStringLiteral(" Mbps") : QStringLiteral(" MB"));
 }
 
-QString pingText(const QVariant &ping)
+QString pingText(double ping)
 {
-    return ping.toString();
+    return QString::number(ping, 'f', 0);
 }
 
 QStringList addresses(const QVariant &ips)
@@ -61,40 +56,6 @@ int addressCount(const QVariant &ips)
     return scan.deviceCount();
 }
 
-ExportTable speedExport(const QList<QVariantMap> &records, SpeedLabel label)
-{
-    ExportTable table;
-    table.headers = {QStringLiteral("Data"), QStringLiteral("Ping"), QStringLiteral("Download"),
-                     QStringLiteral("Upload")};
-    table.rows.reserve(records.size());
-    for (const QVariantMap &record : records)
-        table.rows << QStringList{dateText(record.value(QStringLiteral("date"))),
-                                  pingText(record.value(QStringLiteral("ping"))),
-                                  speedText(record.value(QStringLiteral("speedDownload")), label),
-                                  speedText(record.value(QStringLiteral("speedUpload")), label)};
-    return table;
-}
-
-ExportTable scanExport(const QList<QVariantMap> &records)
-{
-    ExportTable table;
-    table.headers = {QStringLiteral("Data e Hora"), QStringLiteral("Lista de IPs")};
-    table.rows.reserve(records.size());
-    for (const QVariantMap &record : records)
-        table.rows << QStringList{dateText(record.value(QStringLiteral("date"))),
-                                  record.value(QStringLiteral("ips")).toString()};
-    return table;
-}
-
-QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records, SpeedLabel label)
-{
-    QFuture<ExportTable> building = QtConcurrent::run([speed, records = std::move(records), label] {
-        return speed ? speedExport(records, label) : scanExport(records);
-    });
-    const ExportTable table = co_await building;
-    co_return table;
-}
-
 QString speedFileStem(const QDate &day)
 {
     return QStringLiteral("historico_velocidade_") + day.toString(QStringLiteral("yyyy-MM-dd"));
@@ -105,41 +66,12 @@ QString scanFileStem(const QDate &day)
     return QStringLiteral("historico_scan_") + day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QList<double> chartValues(const QList<QVariantMap> &records, const QString &valueKey)
-{
-    QList<double> values;
-    values.reserve(records.size());
-    for (auto it = records.crbegin(); it != records.crend(); ++it)
-        values << numberOf(it->value(valueKey));
-    return values;
-}
-
-QStringList chartDates(const QList<QVariantMap> &records)
-{
-    QStringList dates;
-    dates.reserve(records.size());
-    for (auto it = records.crbegin(); it != records.crend(); ++it)
-        dates << it->value(QStringLiteral("date")).toString();
-    return dates;
-}
-
-QList<QVariantMap> withAddressCount(const QList<QVariantMap> &scans)
-{
-    QList<QVariantMap> out;
-    out.reserve(scans.size());
-    for (QVariantMap scan : scans) {
-        scan.insert(QStringLiteral("count"), addressCount(scan.value(QStringLiteral("ips"))));
-        out << scan;
-    }
-    return out;
-}
-
-QList<QPair<QString, int>> mostFrequentAddresses(const QList<QVariantMap> &scans, int limit)
+QList<QPair<QString, int>> mostFrequentAddresses(const QList<ScanHistory> &scans, int limit)
 {
     QHash<QString, int> counts;
     QList<QPair<QString, int>> ordered; // in the order first seen
-    for (const QVariantMap &scan : scans) {
-        for (const QString &address : addresses(scan.value(QStringLiteral("ips")))) {
+    for (const ScanHistory &scan : scans) {
+        for (const QString &address : addresses(scan.ips)) {
             auto found = counts.find(address);
             if (found == counts.end()) {
                 counts.insert(address, int(ordered.size()));

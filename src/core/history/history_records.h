@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "core/database/models/network_stat.h"
+#include "core/database/models/scan_history.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 
-// The texts and figures the history screen shows for its record maps ("id", "date", "ping",
-// "speedDownload", "speedUpload" for a speed test; "id", "date", "ips" for a scan), shared by the
-// grid, the cards, the charts and both exports so that they always agree.
+// The texts and figures the history screen shows for the stored records, shared by the tables, the
+// cards, the charts and the exports so that they always agree.
 namespace HistoryRecords {
 
 // "dd/MM HH:mm" of a stored date; a damaged date is shown as it is stored.
@@ -20,8 +21,8 @@ QString dateText(const QVariant &storedDate);
 enum class SpeedLabel { Mbps, CsvCompatible };
 // A speed as a number with 2 decimals and its unit; text that is not a number reads as 0.
 QString speedText(const QVariant &speed, SpeedLabel label = SpeedLabel::Mbps);
-// The ping as stored.
-QString pingText(const QVariant &ping);
+// A ping in whole milliseconds, without a unit.
+QString pingText(double ping);
 // The addresses of a scan, trimmed, without empty parts.
 QStringList addresses(const QVariant &ips);
 // How many addresses a scan found (0 for none).
@@ -29,29 +30,32 @@ int addressCount(const QVariant &ips);
 // The number in a record's entry; missing or unreadable entries count as 0.
 double numberOf(const QVariant &value);
 
-// A table ready to be written: the heading and one list of texts per record.
-struct ExportTable
-{
-    QStringList headers;
-    QList<QStringList> rows;
-};
-ExportTable speedExport(const QList<QVariantMap> &records, SpeedLabel label = SpeedLabel::Mbps);
-ExportTable scanExport(const QList<QVariantMap> &records);
-// Either table, formatted on a worker thread: a long scan history takes a while to format.
-QCoro::Task<ExportTable> exportTableOnWorker(bool speed, QList<QVariantMap> records,
-                                             SpeedLabel label = SpeedLabel::Mbps);
 // "historico_velocidade_2026-03-07" / "historico_scan_2026-03-07".
 QString speedFileStem(const QDate &day);
 QString scanFileStem(const QDate &day);
 
-// One chart value per record, oldest first (the records come newest first).
-QList<double> chartValues(const QList<QVariantMap> &records, const QString &valueKey);
-QStringList chartDates(const QList<QVariantMap> &records);
-// Each scan with "count" = the number of addresses it found.
-QList<QVariantMap> withAddressCount(const QList<QVariantMap> &scans);
+// A chart's points: one value and one stored date per record, oldest first.
+struct ChartPoints
+{
+    QList<double> values;
+    QStringList dates;
+};
+// From records that come newest first, as the store gives them.
+template <typename Record, typename Value>
+ChartPoints chartPoints(const QList<Record> &newestFirst, Value value)
+{
+    ChartPoints points;
+    points.values.reserve(newestFirst.size());
+    points.dates.reserve(newestFirst.size());
+    for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it) {
+        points.values << double(value(*it));
+        points.dates << it->date;
+    }
+    return points;
+}
 
 // The addresses found most often across the scans, most frequent first, at most `limit`; among
 // equal counts the address seen first comes first.
-QList<QPair<QString, int>> mostFrequentAddresses(const QList<QVariantMap> &scans, int limit = 7);
+QList<QPair<QString, int>> mostFrequentAddresses(const QList<ScanHistory> &scans, int limit = 7);
 
 } // namespace HistoryRecords

@@ -1,14 +1,12 @@
 #include "core/settings/app_settings_controller.h"
 
 #include "core/database/daos/devices_dao.h"
-#include "core/database/daos/network_stats_dao.h"
-#include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/settings/preferences_service.h"
 
 #include <QDebug>
-#include <QLocale>
 
-#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -29,11 +27,9 @@ QCoro::Task<void> saveLocaleInBackground(std::shared_ptr<PreferencesService> pre
 } // namespace
 
 AppSettingsController::AppSettingsController(std::shared_ptr<PreferencesService> preferences,
-                                             std::shared_ptr<NetworkStatsDao> networkStats,
-                                             std::shared_ptr<ScanHistoryDao> scanHistory,
+                                             std::shared_ptr<HistoryStore> history,
                                              std::shared_ptr<DevicesDao> devices, QObject *parent)
-    : ObservableController(parent), m_preferences(std::move(preferences)),
-      m_networkStats(std::move(networkStats)), m_scanHistory(std::move(scanHistory)),
+    : ObservableController(parent), m_preferences(std::move(preferences)), m_history(std::move(history)),
       m_devices(std::move(devices))
 {
 }
@@ -53,6 +49,8 @@ QCoro::Task<void> AppSettingsController::load()
     const std::optional<QString> code = co_await m_preferences->getLocale();
     if (code)
         m_locale = Language{*code, QString()};
+    const int months = co_await m_preferences->getKeepHistoryMonths();
+    m_keepHistoryMonths = keepHistoryChoices.contains(months) ? months : 0;
     notify();
 }
 
@@ -114,64 +112,20 @@ QCoro::Task<void> AppSettingsController::completeOnboarding()
     notify();
 }
 
-QString AppSettingsController::pingText(double ping)
+QCoro::Task<void> AppSettingsController::updateKeepHistoryMonths(int months)
 {
-    return QString::number(ping, 'f', 0);
-}
-
-QString AppSettingsController::speedText(double speed)
-{
-    if (!std::isfinite(speed))
-        return QString::number(speed);
-    QString text = QString::number(speed, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-QCoro::Task<QList<QVariantMap>> AppSettingsController::getHistoryRecords()
-{
-    const QList<NetworkStat> stats = co_await m_networkStats->latestStats();
-    QList<QVariantMap> records;
-    records.reserve(stats.size());
-    for (const NetworkStat &stat : stats) {
-        QVariantMap record;
-        record.insert(QStringLiteral("id"), stat.id ? QVariant(*stat.id) : QVariant());
-        record.insert(QStringLiteral("date"), stat.date);
-        record.insert(QStringLiteral("ping"), pingText(stat.ping));
-        record.insert(QStringLiteral("speedDownload"), speedText(stat.downloadSpeed));
-        record.insert(QStringLiteral("speedUpload"), speedText(stat.uploadSpeed));
-        records.append(record);
-    }
-    co_return records;
-}
-
-QCoro::Task<QList<QVariantMap>> AppSettingsController::getScanHistoryRecords()
-{
-    const QList<ScanHistory> scans = co_await m_scanHistory->getAll();
-    QList<QVariantMap> records;
-    records.reserve(scans.size());
-    for (const ScanHistory &scan : scans)
-        records.append(scan.toMap());
-    co_return records;
-}
-
-QCoro::Task<void> AppSettingsController::deleteHistoryRecord(qint64 id)
-{
-    co_await m_networkStats->deleteStat(id);
-    notify();
-}
-
-QCoro::Task<void> AppSettingsController::deleteScanHistoryRecord(qint64 id)
-{
-    co_await m_scanHistory->deleteScan(id);
+    if (!keepHistoryChoices.contains(months))
+        throw std::invalid_argument("not a choice of how long to keep the history");
+    if (months == m_keepHistoryMonths)
+        co_return;
+    m_keepHistoryMonths = months;
+    co_await m_preferences->setKeepHistoryMonths(months);
     notify();
 }
 
 QCoro::Task<void> AppSettingsController::resetApplication()
 {
-    co_await m_networkStats->deleteAll();
-    co_await m_scanHistory->deleteAll();
+    co_await m_history->clear();
     co_await m_devices->deleteAll();
     co_await m_preferences->clearRecords();
     m_darkMode = false;

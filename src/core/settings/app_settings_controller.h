@@ -6,20 +6,18 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class DevicesDao;
-class NetworkStatsDao;
+class HistoryStore;
 class PreferencesService;
-class ScanHistoryDao;
 
 // The settings behind the settings screen, the onboarding and the frame (theme, language,
-// onboarding seen, automatic update checks), the history rows for the history screen and the
-// dashboard, and the reset of the application. Emits changed() after its fields change.
+// onboarding seen, automatic update checks, how long the history is kept), and the reset of the
+// application. Emits changed() after its fields change.
 // Nothing here swallows a failure: a failed write reaches the caller. A toggle whose write fails
 // goes back to its previous value and notifies, so nothing shows or applies a value not stored.
 class AppSettingsController : public ObservableController
@@ -27,9 +25,11 @@ class AppSettingsController : public ObservableController
     Q_OBJECT
 
 public:
+    // The choices of "keep history for", in months; 0 keeps it all (the default).
+    static inline const QList<int> keepHistoryChoices = {0, 1, 3, 6, 12};
+
     AppSettingsController(std::shared_ptr<PreferencesService> preferences,
-                          std::shared_ptr<NetworkStatsDao> networkStats,
-                          std::shared_ptr<ScanHistoryDao> scanHistory, std::shared_ptr<DevicesDao> devices,
+                          std::shared_ptr<HistoryStore> history, std::shared_ptr<DevicesDao> devices,
                           QObject *parent = nullptr);
     ~AppSettingsController() override;
 
@@ -38,10 +38,12 @@ public:
     bool hasViewedOnboarding() const { return m_hasViewedOnboarding; }
     // Absent: follow the system language.
     std::optional<Language> locale() const { return m_locale; }
+    // Months of history kept at each start; 0 keeps it all.
+    int keepHistoryMonths() const { return m_keepHistoryMonths; }
     // Whether the stored settings could be read and can be kept (after load()).
     PreferencesStatus preferencesStatus() const;
 
-    // Reads the four settings, then notifies once.
+    // Reads the settings, then notifies once.
     QCoro::Task<void> load();
 
     // No write and no notification when the value is already the current one. A failed write
@@ -53,33 +55,25 @@ public:
     void updateLocale(const Language &locale);
     void clearLocale();
     QCoro::Task<void> completeOnboarding();
-
-    // The 30 newest speed tests, newest first, as maps with "id", "date", "ping" (no decimals),
-    // "speedDownload" and "speedUpload" (shortest form, always with a decimal point: 95.5, 100.0).
-    QCoro::Task<QList<QVariantMap>> getHistoryRecords();
-    // Every scan, newest first, as maps with "id", "date" and "ips".
-    QCoro::Task<QList<QVariantMap>> getScanHistoryRecords();
-    QCoro::Task<void> deleteHistoryRecord(qint64 id);
-    QCoro::Task<void> deleteScanHistoryRecord(qint64 id);
+    // One of keepHistoryChoices (anything else throws std::invalid_argument); takes effect at the next
+    // start. No write and no notification when it is already the current one.
+    QCoro::Task<void> updateKeepHistoryMonths(int months);
 
     // Deletes every speed test, scan and device and returns the settings to their defaults (dark
-    // mode off, automatic updates on, onboarding not seen). The language stays as it is.
+    // mode off, automatic updates on, onboarding not seen). The language and how long the history is
+    // kept stay as they are.
     QCoro::Task<void> resetApplication();
-
-    // The texts of a speed-test map.
-    static QString pingText(double ping);
-    static QString speedText(double speed);
 
 private:
     QCoro::Task<void> updateToggle(bool &field, bool value, std::function<QCoro::Task<void>()> save);
 
     std::shared_ptr<PreferencesService> m_preferences;
-    std::shared_ptr<NetworkStatsDao> m_networkStats;
-    std::shared_ptr<ScanHistoryDao> m_scanHistory;
+    std::shared_ptr<HistoryStore> m_history;
     std::shared_ptr<DevicesDao> m_devices;
 
     bool m_darkMode = false;
     bool m_automaticUpdates = true;
     bool m_hasViewedOnboarding = false;
     std::optional<Language> m_locale;
+    int m_keepHistoryMonths = 0;
 };

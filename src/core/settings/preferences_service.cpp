@@ -132,6 +132,14 @@ QCoro::Task<std::optional<QString>> PreferencesService::getLocale()
     co_return co_await readDecrypted(localeKey);
 }
 
+QCoro::Task<int> PreferencesService::getKeepHistoryMonths()
+{
+    const std::optional<QString> plain = co_await readDecrypted(keepHistoryMonthsKey);
+    bool ok = false;
+    const int months = plain ? plain->toInt(&ok) : 0;
+    co_return ok &&months > 0 ? months : 0;
+}
+
 QCoro::Task<void> PreferencesService::storeEncrypted(QString key, QString plainText)
 {
     const QString encrypted = co_await m_encryption->encryptText(plainText);
@@ -160,6 +168,11 @@ QCoro::Task<void> PreferencesService::setHasViewedOnboarding()
 QCoro::Task<void> PreferencesService::setLocale(QString code)
 {
     co_await storeEncrypted(localeKey, code);
+}
+
+QCoro::Task<void> PreferencesService::setKeepHistoryMonths(int months)
+{
+    co_await storeEncrypted(keepHistoryMonthsKey, QString::number(months));
 }
 
 QCoro::Task<void> PreferencesService::clearHasViewedOnboarding()

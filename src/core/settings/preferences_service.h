@@ -24,6 +24,7 @@ public:
     static inline const QString automaticUpdatesKey = QStringLiteral("settings_automatic_updates");
     static inline const QString hasViewedOnboardingKey = QStringLiteral("settings_has_viewed_onboarding");
     static inline const QString localeKey = QStringLiteral("settings_locale");
+    static inline const QString keepHistoryMonthsKey = QStringLiteral("settings_keep_history_months");
     static inline const QString recordListKey = QStringLiteral("recordList");
 
     // Over the user's own preferences store, once the credential store has been asked for the key
@@ -47,11 +48,14 @@ public:
     virtual QCoro::Task<bool> getAutomaticUpdates(bool defaultValue);
     virtual QCoro::Task<bool> getHasViewedOnboarding();
     virtual QCoro::Task<std::optional<QString>> getLocale();
+    // How many months of history to keep; 0 (the default) keeps it all.
+    virtual QCoro::Task<int> getKeepHistoryMonths();
 
     virtual QCoro::Task<void> setDarkModeToggle(bool value);
     virtual QCoro::Task<void> setAutomaticUpdates(bool value);
     virtual QCoro::Task<void> setHasViewedOnboarding();
     virtual QCoro::Task<void> setLocale(QString code);
+    virtual QCoro::Task<void> setKeepHistoryMonths(int months);
 
     virtual QCoro::Task<void> clearHasViewedOnboarding();
     virtual QCoro::Task<void> removeLocale();

@@ -11,6 +11,11 @@ QString DateHelper::formatDate(const QString &timestamp)
     return parsed.toString(QStringLiteral("dd/MM HH:mm"));
 }
 
+QDateTime DateHelper::parse(const QString &timestamp)
+{
+    return QDateTime::fromString(timestamp, Qt::ISODateWithMs);
+}
+
 QString DateHelper::timestampNow()
 {
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(

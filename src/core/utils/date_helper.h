@@ -10,6 +10,8 @@ class DateHelper
 public:
     // "dd/MM HH:mm" of a stored timestamp; throws std::invalid_argument for text that is not one.
     static QString formatDate(const QString &timestamp);
+    // The local date and time of a stored timestamp; invalid for text that is not one.
+    static QDateTime parse(const QString &timestamp);
 
     // The current local time as a stored timestamp.
     static QString timestampNow();

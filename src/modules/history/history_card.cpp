@@ -1,9 +1,10 @@
 #include "history_card.h"
 #include "history_icons.h"
 
-#include "core/history/grid_table_model.h"
-#include "core/history/history_records.h"
+#include "core/history/history_table_model.h"
 #include "core/history/ip_chip_fit.h"
+#include "core/history/scan_table_model.h"
+#include "core/history/speed_test_table_model.h"
 #include "core/i18n/i18n.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
@@ -68,18 +69,33 @@ QString caption()
 
 namespace SpeedHistoryCard {
 
-HistoryCardContent content(const QVariantMap &record)
+namespace {
+
+// A card row: the table's column it shows, its label, icon and value colour.
+struct CardRow
+{
+    int column;
+    const char *label;
+    AppIcon icon;
+    std::optional<QRgb> color;
+};
+
+const CardRow kSpeedRows[] = {
+    {SpeedTestTableModel::Ping, "Ping", AppIcon::NetworkCheck, std::nullopt},
+    {SpeedTestTableModel::Download, "Download", AppIcon::FileDownload, SemanticColors::download},
+    {SpeedTestTableModel::Upload, "Upload", AppIcon::FileUpload, SemanticColors::upload},
+};
+
+} // namespace
+
+HistoryCardContent content(const QModelIndex &row)
 {
     HistoryCardContent card;
-    card.title = HistoryRecords::dateText(record.value(QStringLiteral("date")));
-    card.rows = {
-        {QStringLiteral("Ping"), HistoryRecords::pingText(record.value(QStringLiteral("ping"))),
-         AppIcon::NetworkCheck, std::nullopt},
-        {QStringLiteral("Download"), HistoryRecords::speedText(record.value(QStringLiteral("speedDownload"))),
-         AppIcon::FileDownload, QColor(SemanticColors::download)},
-        {QStringLiteral("Upload"), HistoryRecords::speedText(record.value(QStringLiteral("speedUpload"))),
-         AppIcon::FileUpload, QColor(SemanticColors::upload)},
-    };
+    card.title = row.siblingAtColumn(SpeedTestTableModel::Date).data().toString();
+    for (const CardRow &shown : kSpeedRows)
+        card.rows << HistoryInfoRow{QString::fromLatin1(shown.label),
+                                    row.siblingAtColumn(shown.column).data().toString(), shown.icon,
+                                    shown.color ? std::optional<QColor>(QColor(*shown.color)) : std::nullopt};
     return card;
 }
 
@@ -87,15 +103,16 @@ HistoryCardContent content(const QVariantMap &record)
 
 namespace ScanHistoryCard {
 
-HistoryCardContent content(const QVariantMap &record)
+HistoryCardContent content(const QModelIndex &row)
 {
     HistoryCardContent card;
-    const QVariant ips = record.value(QStringLiteral("ips"));
-    card.title = HistoryRecords::dateText(record.value(QStringLiteral("date")));
-    card.rows = {{QStringLiteral("Dispositivos"), QString::number(HistoryRecords::addressCount(ips)),
-                  AppIcon::Devices, std::nullopt}};
+    card.title = row.siblingAtColumn(ScanTableModel::Date).data().toString();
+    card.rows = {{QStringLiteral("Dispositivos"),
+                  row.siblingAtColumn(ScanTableModel::Count).data().toString(), AppIcon::Devices,
+                  std::nullopt}};
     card.hasAddresses = true;
-    card.addresses = HistoryRecords::addresses(ips);
+    card.addresses =
+        row.siblingAtColumn(ScanTableModel::Ips).data(HistoryTableModel::RawValueRole).toStringList();
     return card;
 }
 
@@ -208,8 +225,7 @@ HistoryCardDelegate::HistoryCardDelegate(Kind kind, QObject *parent)
 
 HistoryCardContent HistoryCardDelegate::contentOf(const QModelIndex &index) const
 {
-    const QVariantMap record = index.data(GridTableModel::RowRole).toMap();
-    return m_kind == Kind::Speed ? SpeedHistoryCard::content(record) : ScanHistoryCard::content(record);
+    return m_kind == Kind::Speed ? SpeedHistoryCard::content(index) : ScanHistoryCard::content(index);
 }
 
 void HistoryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

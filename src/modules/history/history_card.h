@@ -29,13 +29,15 @@ struct HistoryCardContent
 };
 
 namespace SpeedHistoryCard {
-// Titled with the test's date; ping, download and upload.
-HistoryCardContent content(const QVariantMap &record);
+// Titled with the test's date; ping, download and upload, as the row's cells of a
+// SpeedTestTableModel read.
+HistoryCardContent content(const QModelIndex &row);
 } // namespace SpeedHistoryCard
 
 namespace ScanHistoryCard {
-// Titled with the scan's date; the number of devices, then every address found.
-HistoryCardContent content(const QVariantMap &record);
+// Titled with the scan's date; the number of devices, then every address found (a row of a
+// ScanTableModel).
+HistoryCardContent content(const QModelIndex &row);
 } // namespace ScanHistoryCard
 
 // A record card of the narrow layout, painted rather than built from widgets so that a history of
@@ -56,7 +58,7 @@ public:
                       bool hovered);
 };
 
-// Paints the records of a list (GridTableModel::RowRole) as speed or scan cards.
+// Paints the rows of a history table model as speed or scan cards.
 class HistoryCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

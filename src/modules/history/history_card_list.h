@@ -8,6 +8,11 @@
 //
 // Screen readers meet each card as a list item named after what the card shows, since a painted
 // card has no widgets of its own to name.
+//
+// The cards are laid out in batches, and a batched layout starts again from the top whenever rows
+// come or go, shrinking the scroll range for a moment: the list keeps its scroll position through
+// that, so a page arriving or a deleted card never moves the cards the person is looking at. Where
+// the person scrolls meanwhile wins.
 class HistoryCardList : public QListView
 {
     Q_OBJECT
@@ -17,10 +22,19 @@ public:
     // The spoken form of a card: its title, then its rows and addresses.
     QString cardText(const QModelIndex &index) const;
     void activate(const QModelIndex &index);
+    void setModel(QAbstractItemModel *model) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void cardActivated(const QModelIndex &index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    void keepScrollPosition();
+
+    // The scroll position to return to once the layout under way has reached it; -1 for none.
+    int m_keptScroll = -1;
 };

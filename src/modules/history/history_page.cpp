@@ -2,11 +2,13 @@
 
 #include "core/history/history_help_text.h"
 #include "core/history/history_records.h"
+#include "core/history/history_store.h"
+#include "core/history/scan_table_model.h"
+#include "core/history/speed_test_table_model.h"
 #include "core/i18n/i18n.h"
 #include "core/platform/launcher.h"
-#include "core/settings/app_settings_controller.h"
 #include "core/utils/failure_text.h"
-#include "export/export_service.h"
+#include "export/history_export.h"
 #include "history_section.h"
 #include "recurrence_bar_chart.h"
 #include "shared/styles/orvix_style.h"
@@ -36,43 +38,37 @@ namespace {
 
 constexpr int kGap = 20;
 
-QString field(const char *name)
+struct FormatTexts
 {
-    return QString::fromLatin1(name);
+    const char *exporting;
+    const char *success;
+    const char *error;
+};
+
+FormatTexts textsOf(HistoryPage::Format format)
+{
+    switch (format) {
+    case HistoryPage::Format::Csv:
+        return {"exportingCsv", "csvExportSuccess", "csvExportError"};
+    case HistoryPage::Format::Pdf:
+        return {"exportingPdf", "pdfExportSuccess", "pdfExportError"};
+    case HistoryPage::Format::Json:
+        return {"exportingJson", "jsonExportSuccess", "jsonExportError"};
+    }
+    return {"exportingCsv", "csvExportSuccess", "csvExportError"};
 }
 
-QList<GridColumn> speedColumns()
+HistoryExportRequest::Format requestFormat(HistoryPage::Format format)
 {
-    auto cell = [](auto text, const char *key) {
-        return [text, key = field(key)](const QVariantMap &row) -> QVariant { return text(row.value(key)); };
-    };
-    auto speed = [](const QVariant &value) { return HistoryRecords::speedText(value); };
-    return {
-        {field("date"), I18n::t(field("date")), GridColumn::Type::Text, 150, std::nullopt,
-         cell(&HistoryRecords::dateText, "date")},
-        {field("ping"), I18n::t(field("ping")), GridColumn::Type::Text, 100, std::nullopt,
-         cell(&HistoryRecords::pingText, "ping")},
-        {field("download"), I18n::t(field("download")), GridColumn::Type::Text, std::nullopt, std::nullopt,
-         cell(speed, "speedDownload")},
-        {field("upload"), I18n::t(field("upload")), GridColumn::Type::Text, std::nullopt, std::nullopt,
-         cell(speed, "speedUpload")},
-    };
-}
-
-QList<GridColumn> scanColumns()
-{
-    return {
-        {field("date"), I18n::t(field("dateAndTime")), GridColumn::Type::Text, 200, std::nullopt,
-         [](const QVariantMap &row) -> QVariant {
-             return HistoryRecords::dateText(row.value(field("date")));
-         }},
-        {field("count"), I18n::t(field("quantity")), GridColumn::Type::Number, 100, std::nullopt,
-         [](const QVariantMap &row) -> QVariant {
-             return HistoryRecords::addressCount(row.value(field("ips")));
-         }},
-        {field("ips"), I18n::t(field("ipList")), GridColumn::Type::Text, 460, 460,
-         [](const QVariantMap &row) -> QVariant { return row.value(field("ips")).toString(); }},
-    };
+    switch (format) {
+    case HistoryPage::Format::Csv:
+        return HistoryExportRequest::Format::Csv;
+    case HistoryPage::Format::Pdf:
+        return HistoryExportRequest::Format::Pdf;
+    case HistoryPage::Format::Json:
+        return HistoryExportRequest::Format::Json;
+    }
+    return HistoryExportRequest::Format::Csv;
 }
 
 QWidget *chartRow(QBoxLayout *&layout, QWidget *first, QWidget *second)
@@ -139,22 +135,22 @@ QWidget *loadFailureState(QLabel *&details, OrvixButton *&retry)
 
 } // namespace
 
-HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launcher &launcher, QWidget *parent)
-    : QWidget(parent), m_settings(std::move(settings)), m_launcher(launcher),
+HistoryPage::HistoryPage(std::shared_ptr<HistoryStore> history, Launcher &launcher, QWidget *parent)
+    : QWidget(parent), m_history(std::move(history)), m_launcher(launcher),
+      m_speedModel(new SpeedTestTableModel(m_history.get(), this)),
+      m_scanModel(new ScanTableModel(m_history.get(), this)),
       m_tipsButton(new IconButton(AppIcon::HelpOutline, 24, 40)), m_stack(new QStackedLayout(this)),
       m_empty(emptyState()), m_failure(loadFailureState(m_failureText, m_retry)),
       m_content(new QWidget(this)),
-      m_speedSection(new HistorySection(I18n::t(QStringLiteral("speedHistoryTitle")), speedColumns(),
+      m_speedSection(new HistorySection(I18n::t(QStringLiteral("speedHistoryTitle")), m_speedModel,
                                         HistoryCardDelegate::Kind::Speed)),
-      m_scanSection(new HistorySection(I18n::t(QStringLiteral("scanHistoryTitle")), scanColumns(),
+      m_scanSection(new HistorySection(I18n::t(QStringLiteral("scanHistoryTitle")), m_scanModel,
                                        HistoryCardDelegate::Kind::Scan)),
       m_downloadChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("downloadHistory")),
-                                                 QStringLiteral("speedDownload"),
                                                  QColor(SemanticColors::download), QStringLiteral("Mbps"))),
       m_uploadChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("uploadHistory")),
-                                               QStringLiteral("speedUpload"), QColor(SemanticColors::upload),
-                                               QStringLiteral("Mbps"))),
-      m_countChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("deviceCount")), QStringLiteral("count"),
+                                               QColor(SemanticColors::upload), QStringLiteral("Mbps"))),
+      m_countChart(new SingleLineHistoryChart(I18n::t(QStringLiteral("deviceCount")),
                                               QColor(SemanticColors::devices), QString())),
       m_recurrenceChart(new RecurrenceBarChart), m_tipsPanel(new TipsPanel(historyHelpText()))
 {
@@ -164,7 +160,7 @@ HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launch
     m_tipsButton->setAccessibleName(m_tipsButton->toolTip());
     connect(m_tipsButton, &IconButton::clicked, this, &HistoryPage::pressTips);
 
-    m_scanSection->grid()->setDelegateForField(QStringLiteral("ips"), new IpListDelegate);
+    m_scanSection->grid()->setDelegateForColumn(ScanTableModel::Ips, new IpListDelegate);
     m_speedCharts = chartRow(m_speedChartsLayout, m_downloadChart, m_uploadChart);
     m_scanCharts = chartRow(m_scanChartsLayout, m_countChart, m_recurrenceChart);
 
@@ -193,23 +189,42 @@ HistoryPage::HistoryPage(std::shared_ptr<AppSettingsController> settings, Launch
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_failure);
     m_stack->addWidget(m_content);
-    connect(m_retry, &OrvixButton::clicked, this, [this] { loadHistory(); });
+    connect(m_retry, &OrvixButton::clicked, this, &HistoryPage::retry);
 
     auto wire = [this](HistorySection *section, Kind kind) {
         connect(section, &HistorySection::exportCsvRequested, this,
                 [this, kind] { exportHistory(kind, Format::Csv); });
         connect(section, &HistorySection::exportPdfRequested, this,
                 [this, kind] { exportHistory(kind, Format::Pdf); });
+        connect(section, &HistorySection::exportJsonRequested, this,
+                [this, kind] { exportHistory(kind, Format::Json); });
+        connect(section, &HistorySection::cancelExportRequested, this, [this, kind] { cancelExport(kind); });
         connect(section, &HistorySection::toggleRequested, this,
                 [section] { section->setExpanded(!section->isExpanded()); });
         connect(section, &HistorySection::deleteRequested, this,
-                [this, kind](const QVariantMap &record) { askToDelete(record, kind); });
+                [this, kind](qint64 id) { confirmDelete(id, kind); });
     };
     wire(m_speedSection, Kind::Speed);
     wire(m_scanSection, Kind::Scan);
-    showHistory();
+    for (HistoryTableModel *model :
+         {static_cast<HistoryTableModel *>(m_speedModel), static_cast<HistoryTableModel *>(m_scanModel)}) {
+        connect(model, &HistoryTableModel::loadStateChanged, this, &HistoryPage::showState);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &HistoryPage::showState);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &HistoryPage::showState);
+        connect(model, &QAbstractItemModel::modelReset, this, &HistoryPage::showState);
+    }
+    // The charts show the newest records: read again after any change of the store.
+    HistoryStore *store = m_history.get();
+    for (const auto signal : {&HistoryStore::speedTestRemoved, &HistoryStore::scanRemoved})
+        connect(store, signal, this, &HistoryPage::chartsChanged);
+    connect(store, &HistoryStore::speedTestAdded, this, &HistoryPage::chartsChanged);
+    connect(store, &HistoryStore::scanAdded, this, &HistoryPage::chartsChanged);
+    connect(store, &HistoryStore::speedTestsTrimmed, this, &HistoryPage::chartsChanged);
+    connect(store, &HistoryStore::scansTrimmed, this, &HistoryPage::chartsChanged);
+    connect(store, &HistoryStore::cleared, this, &HistoryPage::chartsChanged);
+    showState();
     relayout();
-    loadHistory();
+    loadCharts();
 }
 
 HistoryPage::~HistoryPage()
@@ -223,6 +238,11 @@ IconButton *HistoryPage::tipsButton() const
     return m_tipsButton;
 }
 
+bool HistoryPage::hasLoaded() const
+{
+    return m_speedModel->hasLoaded() && m_scanModel->hasLoaded();
+}
+
 bool HistoryPage::isEmptyStateShown() const
 {
     return m_stack->currentWidget() == m_empty;
@@ -233,71 +253,69 @@ bool HistoryPage::isLoadFailureShown() const
     return m_stack->currentWidget() == m_failure;
 }
 
-QCoro::Task<void> HistoryPage::loadHistory()
+void HistoryPage::showState()
 {
-    QPointer<HistoryPage> self(this);
-    QCoro::Task<std::optional<QString>> reading = readHistory();
-    const std::optional<QString> failure = co_await reading;
-    if (self && failure)
-        showLoadFailure(*failure);
-}
-
-QCoro::Task<std::optional<QString>> HistoryPage::readHistory()
-{
-    QPointer<HistoryPage> self(this);
-    const std::shared_ptr<AppSettingsController> settings = m_settings;
-    const quint64 generation = ++m_loadGeneration;
-    QList<QVariantMap> speed;
-    QList<QVariantMap> scans;
-    QString failure;
-    try {
-        speed = co_await settings->getHistoryRecords();
-        scans = co_await settings->getScanHistoryRecords();
-    } catch (...) {
-        failure = currentFailureText();
-        if (failure.isEmpty())
-            failure = QStringLiteral("unknown failure");
-        qDebug().noquote() << QStringLiteral("History Load Error: ") + failure;
+    const std::optional<QString> failure =
+        m_speedModel->loadError() ? m_speedModel->loadError() : m_scanModel->loadError();
+    // A failed first read; a later page that fails shows what was read and says so below.
+    const bool failed = failure && !(m_speedModel->hasLoaded() && m_scanModel->hasLoaded());
+    if (failed) {
+        m_failureText->setText(*failure);
+        m_stack->setCurrentWidget(m_failure);
+        return;
     }
-    // A load started later (after a deletion, say) may finish first: an older answer would bring
-    // back what it removed, and an older failure would hide what the newer load shows.
-    if (!self || generation != m_loadGeneration)
-        co_return std::nullopt;
-    if (!failure.isEmpty())
-        co_return failure;
-    m_speedRecords = speed;
-    m_scanRecords = scans;
-    showHistory();
-    co_return std::nullopt;
-}
-
-void HistoryPage::showLoadFailure(const QString &failure)
-{
-    m_failureText->setText(failure);
-    m_stack->setCurrentWidget(m_failure);
-}
-
-void HistoryPage::forgetRecord(qint64 id, Kind kind)
-{
-    QList<QVariantMap> &records = kind == Kind::Speed ? m_speedRecords : m_scanRecords;
-    records.removeIf(
-        [id](const QVariantMap &record) { return record.value(QStringLiteral("id")).toLongLong() == id; });
-    showHistory();
-}
-
-void HistoryPage::showHistory()
-{
-    const bool empty = m_speedRecords.isEmpty() && m_scanRecords.isEmpty();
+    const bool empty = m_speedModel->rowCount() == 0 && m_scanModel->rowCount() == 0;
     m_stack->setCurrentWidget(empty ? m_empty : m_content);
-    m_speedSection->setRecords(m_speedRecords);
-    m_scanSection->setRecords(m_scanRecords);
-    m_speedCharts->setVisible(!m_speedRecords.isEmpty());
-    m_scanCharts->setVisible(!m_scanRecords.isEmpty());
-    m_downloadChart->setRecords(m_speedRecords);
-    m_uploadChart->setRecords(m_speedRecords);
-    m_countChart->setRecords(
-        HistoryRecords::withAddressCount(m_scanRecords.mid(0, SingleLineHistoryChart::kMaxPoints)));
-    m_recurrenceChart->setRecords(m_scanRecords);
+    m_speedCharts->setVisible(m_speedModel->rowCount() > 0);
+    m_scanCharts->setVisible(m_scanModel->rowCount() > 0);
+}
+
+void HistoryPage::retry()
+{
+    m_speedModel->retry();
+    m_scanModel->retry();
+    loadCharts();
+}
+
+void HistoryPage::chartsChanged()
+{
+    if (m_chartsPending)
+        return;
+    m_chartsPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_chartsPending = false;
+            loadCharts();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<void> HistoryPage::loadCharts()
+{
+    QPointer<HistoryPage> self(this);
+    const std::shared_ptr<HistoryStore> history = m_history;
+    const quint64 generation = ++m_chartGeneration;
+    QList<NetworkStat> speedTests;
+    QList<ScanHistory> scans;
+    try {
+        speedTests = co_await history->latestSpeedTests(SingleLineHistoryChart::kMaxPoints);
+        scans = co_await history->latestScans(SingleLineHistoryChart::kMaxPoints);
+    } catch (...) {
+        // The charts keep what they showed; the tables say when the history cannot be read.
+        qDebug().noquote() << QStringLiteral("History Charts Error: ") + currentFailureText();
+        co_return;
+    }
+    // A load started later (after another change) may finish first.
+    if (!self || generation != m_chartGeneration)
+        co_return;
+    m_downloadChart->setPoints(
+        HistoryRecords::chartPoints(speedTests, [](const NetworkStat &stat) { return stat.downloadSpeed; }));
+    m_uploadChart->setPoints(
+        HistoryRecords::chartPoints(speedTests, [](const NetworkStat &stat) { return stat.uploadSpeed; }));
+    m_countChart->setPoints(
+        HistoryRecords::chartPoints(scans, [](const ScanHistory &scan) { return scan.deviceCount(); }));
+    m_recurrenceChart->setScans(scans);
 }
 
 void HistoryPage::resizeEvent(QResizeEvent *event)
@@ -325,14 +343,6 @@ void HistoryPage::pressTips()
     }
     m_showTips = !m_showTips;
     relayout();
-}
-
-void HistoryPage::askToDelete(const QVariantMap &record, Kind kind)
-{
-    bool ok = false;
-    const qint64 id = record.value(QStringLiteral("id")).toLongLong(&ok);
-    if (ok)
-        confirmDelete(id, kind);
 }
 
 QDialog *HistoryPage::confirmDelete(qint64 id, Kind kind)
@@ -363,68 +373,68 @@ QDialog *HistoryPage::confirmDelete(qint64 id, Kind kind)
 QCoro::Task<void> HistoryPage::deleteRecord(qint64 id, Kind kind, QPointer<QDialog> dialog)
 {
     QPointer<HistoryPage> self(this);
-    const std::shared_ptr<AppSettingsController> settings = m_settings;
-    bool deleted = false;
+    const std::shared_ptr<HistoryStore> history = m_history;
     try {
+        // The row leaves the table when the store says the record is gone.
         if (kind == Kind::Speed)
-            co_await settings->deleteHistoryRecord(id);
+            co_await history->removeSpeedTest(id);
         else
-            co_await settings->deleteScanHistoryRecord(id);
-        deleted = true;
+            co_await history->removeScan(id);
     } catch (...) {
-        // The dialog stays open and the lists as they were.
+        // The dialog stays open and the tables as they were.
         qDebug().noquote() << QStringLiteral("History Delete Error: ") + currentFailureText();
-    }
-    if (!deleted) {
         if (dialog)
             if (auto *yes = dialog->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")))
                 yes->setEnabled(true);
         co_return;
     }
-    if (!self)
-        co_return;
-    QCoro::Task<std::optional<QString>> reloading = readHistory();
-    const std::optional<QString> failure = co_await reloading;
-    if (!self)
-        co_return;
-    // The record is gone from the database even when the rest cannot be read again: it leaves the
-    // screen, and the person learns that what is shown may be out of date.
-    if (failure)
-        forgetRecord(id, kind);
-    if (dialog)
+    if (self && dialog)
         dialog->accept();
-    if (failure)
-        Dialogs::alert(this, *failure, I18n::t(QStringLiteral("historyLoadError")));
+}
+
+HistorySection *HistoryPage::sectionOf(Kind kind) const
+{
+    return kind == Kind::Speed ? m_speedSection : m_scanSection;
+}
+
+bool HistoryPage::isExporting(Kind kind) const
+{
+    return kind == Kind::Speed ? !m_speedExport.isNull() : !m_scanExport.isNull();
+}
+
+void HistoryPage::cancelExport(Kind kind)
+{
+    if (HistoryExport *job = kind == Kind::Speed ? m_speedExport.data() : m_scanExport.data())
+        job->cancel();
 }
 
 QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
 {
+    if (isExporting(kind))
+        co_return;
     QPointer<HistoryPage> self(this);
     Launcher &launcher = m_launcher;
-    const bool pdf = format == Format::Pdf;
+    const FormatTexts texts = textsOf(format);
+    const bool speed = kind == Kind::Speed;
     const QDate today = QDate::currentDate();
-    QString path;
+    HistoryExportRequest request;
+    request.table = speed ? HistoryExportRequest::Table::SpeedTests : HistoryExportRequest::Table::Scans;
+    request.format = requestFormat(format);
+    request.databasePath = m_history->databasePath();
+    request.stem = speed ? HistoryRecords::speedFileStem(today) : HistoryRecords::scanFileStem(today);
+    request.title = I18n::t(speed ? QStringLiteral("speedHistoryTitle") : QStringLiteral("scanHistoryTitle"));
+    // The page owns the export: closing it cancels the export, and no file is left half-written.
+    auto *job = new HistoryExport(request, this);
+    (speed ? m_speedExport : m_scanExport) = job;
+    HistorySection *section = sectionOf(kind);
+    section->showExportStarted(I18n::t(QString::fromLatin1(texts.exporting)));
+    connect(job, &HistoryExport::progressed, section, &HistorySection::showExportProgress);
+
+    HistoryExportResult result;
     QString failure;
     try {
-        const bool speed = kind == Kind::Speed;
-        QCoro::Task<HistoryRecords::ExportTable> preparing = HistoryRecords::exportTableOnWorker(
-            speed, speed ? m_speedRecords : m_scanRecords,
-            pdf ? HistoryRecords::SpeedLabel::Mbps : HistoryRecords::SpeedLabel::CsvCompatible);
-        const HistoryRecords::ExportTable table = co_await preparing;
-        if (!self)
-            co_return;
-        const QString stem =
-            speed ? HistoryRecords::speedFileStem(today) : HistoryRecords::scanFileStem(today);
-        ExportService service;
-        if (pdf) {
-            const QString title =
-                I18n::t(speed ? QStringLiteral("speedHistoryTitle") : QStringLiteral("scanHistoryTitle"));
-            QCoro::Task<QString> writing = service.exportPdf(table.rows, stem, table.headers, title);
-            path = co_await writing;
-        } else {
-            QCoro::Task<QString> writing = service.exportCsv(table.rows, stem, table.headers);
-            path = co_await writing;
-        }
+        QCoro::Task<HistoryExportResult> running = job->run();
+        result = co_await running;
     } catch (...) {
         failure = currentFailureText();
         if (failure.isEmpty())
@@ -432,17 +442,19 @@ QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
     }
     if (!self)
         co_return;
+    job->deleteLater();
+    (speed ? m_speedExport : m_scanExport) = nullptr;
+    section->showExportEnded();
     if (!failure.isEmpty()) {
         Dialogs::alert(this, failure,
-                       I18n::t(pdf ? QStringLiteral("pdfExportError") : QStringLiteral("csvExportError"),
-                               {{QStringLiteral("error"), QString()}}));
+                       I18n::t(QString::fromLatin1(texts.error), {{QStringLiteral("error"), QString()}}));
         co_return;
     }
-    const QUrl file = QUrl::fromLocalFile(path);
+    if (result.cancelled)
+        co_return;
+    const QUrl file = QUrl::fromLocalFile(result.path);
     Dialogs::success(
-        this,
-        I18n::t(pdf ? QStringLiteral("pdfExportSuccess") : QStringLiteral("csvExportSuccess"),
-                {{QStringLiteral("path"), path}}),
+        this, I18n::t(QString::fromLatin1(texts.success), {{QStringLiteral("path"), result.path}}),
         [&launcher, file] {
             if (!launcher.open(file))
                 qDebug().noquote() << QStringLiteral("Could not open ") + file.toString();
@@ -453,9 +465,9 @@ QCoro::Task<void> HistoryPage::exportHistory(Kind kind, Format format)
 ShellView HistoryPage::view(const ViewContext &context)
 {
     const QString title = I18n::t(QStringLiteral("historyTitle"));
-    if (!context.data.settingsController)
+    if (!context.data.historyStore)
         return {title, nullptr, {}};
-    auto *page = new HistoryPage(context.data.settingsController, context.launcher);
+    auto *page = new HistoryPage(context.data.historyStore, context.launcher);
     auto *gap = new QWidget;
     gap->setFixedWidth(20);
     return {title, page, {page->tipsButton(), gap}};

@@ -39,7 +39,7 @@ RecurrenceBarChart::RecurrenceBarChart(QWidget *parent) : QWidget(parent), m_lay
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    setRecords({});
+    setScans({});
 }
 
 QString RecurrenceBarChart::tooltipOf(int index) const
@@ -52,7 +52,7 @@ QString RecurrenceBarChart::tooltipOf(int index) const
         .arg(address.toHtmlEscaped(), I18n::t(QStringLiteral("times"), {{QStringLiteral("count"), count}}));
 }
 
-void RecurrenceBarChart::setRecords(const QList<QVariantMap> &scans)
+void RecurrenceBarChart::setScans(const QList<ScanHistory> &scans)
 {
     const bool wasOpen = m_card && !m_card->isHide();
     m_bars = HistoryRecords::mostFrequentAddresses(scans, kBars);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/database/models/scan_history.h"
+
 #include <QList>
 #include <QPair>
-#include <QVariantMap>
 #include <QWidget>
 
 class InformationCard;
@@ -22,7 +23,7 @@ public:
 
     explicit RecurrenceBarChart(QWidget *parent = nullptr);
 
-    void setRecords(const QList<QVariantMap> &scans);
+    void setScans(const QList<ScanHistory> &scans);
 
     InformationCard *card() const { return m_card; }
     QString title() const { return m_title; }

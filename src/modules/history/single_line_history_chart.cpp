@@ -22,10 +22,10 @@ QString withUnit(const QString &text, const QString &unit)
 
 } // namespace
 
-SingleLineHistoryChart::SingleLineHistoryChart(const QString &title, const QString &valueKey,
-                                               const QColor &color, const QString &unit, QWidget *parent)
-    : QWidget(parent), m_title(title), m_valueKey(valueKey), m_color(color),
-      m_labels(HistoryLineChart::Labels::standard()), m_area(new QWidget)
+SingleLineHistoryChart::SingleLineHistoryChart(const QString &title, const QColor &color, const QString &unit,
+                                               QWidget *parent)
+    : QWidget(parent), m_title(title), m_color(color), m_labels(HistoryLineChart::Labels::standard()),
+      m_area(new QWidget)
 {
     m_labels.valueLabelWidth = kValueLabelWidth;
     m_labels.labelFont = OrvixStyle::font(10, QFont::Bold);
@@ -48,17 +48,16 @@ SingleLineHistoryChart::SingleLineHistoryChart(const QString &title, const QStri
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
-void SingleLineHistoryChart::setRecords(const QList<QVariantMap> &all)
+void SingleLineHistoryChart::setPoints(const HistoryRecords::ChartPoints &points)
 {
-    const QList<QVariantMap> records = all.mid(0, kMaxPoints);
-    m_values = HistoryRecords::chartValues(records, m_valueKey);
+    m_values = points.values;
     const double top =
         m_values.isEmpty() ? 0.0 : std::max(0.0, *std::max_element(m_values.begin(), m_values.end()));
     m_scale.valueMax = top * 1.2;
     m_scale.valueStep = top > 0 ? top / 4 : kFallbackStep;
     m_scale.lastIndex = double(m_values.size()) - 1;
     m_entryLabels.clear();
-    for (const QString &date : HistoryRecords::chartDates(records))
+    for (const QString &date : points.dates)
         m_entryLabels << ChartLabels::timeLabel(date);
     if (m_chart)
         m_chart->setData(m_scale, {{m_title, m_color, m_values}}, m_entryLabels);

@@ -3,15 +3,52 @@
 #include "core/i18n/i18n.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/surface_colors.h"
+#include "shared/styles/theme.h"
 #include "shared/widgets/app_card_shell.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/toggle_switch.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kArrowSize = 24;
+constexpr int kArrowInset = 8;
+
+QString comboStyle()
+{
+    const ColorScheme &scheme = Theme::current();
+    return QStringLiteral(
+               "QComboBox { border: 1px solid %1; border-radius: 8px; padding: 8px 12px; color: %2;"
+               " background: transparent; }"
+               "QComboBox:focus, QComboBox:hover { border: 2px solid %3; padding: 7px 11px; }"
+               "QComboBox::drop-down { border: none; width: %4px; }"
+               "QComboBox::down-arrow { image: none; }")
+        .arg(scheme.outline.name(), SurfaceColors::text().name(), scheme.primary.name())
+        .arg(kArrowSize + 2 * kArrowInset);
+}
+
+// A style sheet that draws the outline hides the platform's arrow, so the arrow is drawn here:
+// without it the field does not read as something that opens.
+class OutlinedComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        const QPixmap arrow =
+            AppIcons::pixmap(AppIcon::ExpandMore, SurfaceColors::text(), kArrowSize, devicePixelRatioF());
+        painter.drawPixmap(width() - kArrowInset - kArrowSize, (height() - kArrowSize) / 2, arrow);
+    }
+};
 
 QLabel *iconLabel(AppIcon icon, int size, QWidget *parent)
 {
@@ -48,6 +85,15 @@ void SettingsCardBody::add(int gap, QWidget *widget)
     const int at = m_layout->count() - 1;
     m_layout->insertSpacing(at, gap);
     m_layout->insertWidget(at + 1, widget);
+}
+
+QComboBox *outlinedComboBox(QWidget *parent)
+{
+    auto *box = new OutlinedComboBox(parent);
+    box->setFont(OrvixStyle::text());
+    box->setFixedHeight(39);
+    box->setStyleSheet(comboStyle());
+    return box;
 }
 
 AppCardShell *settingsCard(AppIcon icon, const QString &titleKey, QWidget *body)

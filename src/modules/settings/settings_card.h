@@ -9,6 +9,7 @@
 
 class AppCardShell;
 class OrvixButton;
+class QComboBox;
 class QLabel;
 class QVBoxLayout;
 class ToggleSwitch;
@@ -36,6 +37,9 @@ AppCardShell *settingsCard(AppIcon icon, const QString &titleKey, QWidget *body)
 
 // A row of an icon, the switch's label and the switch, without padding.
 QWidget *switchRow(AppIcon icon, ToggleSwitch *toggle);
+
+// The settings' outlined drop-down, in the body text style.
+QComboBox *outlinedComboBox(QWidget *parent = nullptr);
 
 // An OrvixButton as wide as the card it is in.
 OrvixButton *cardWideButton(const QString &label, std::optional<QColor> color = std::nullopt);

@@ -6,13 +6,11 @@
 #include "core/i18n/i18n.h"
 #include "core/settings/app_settings_controller.h"
 #include "general_settings_card.h"
+#include "history_settings_card.h"
 #include "services/update_service.h"
 #include "setting_change.h"
 #include "settings_card.h"
 #include "shared/styles/app_icons.h"
-#include "shared/styles/orvix_style.h"
-#include "shared/styles/surface_colors.h"
-#include "shared/styles/theme.h"
 #include "shared/widgets/app_card_shell.h"
 #include "shared/widgets/toggle_switch.h"
 #include "shared/widgets/vertical_scroll_area.h"
@@ -20,7 +18,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,40 +55,6 @@ constexpr LanguageEntry kLanguages[] = {
     {"spanish", "es"},
 };
 
-constexpr int kArrowSize = 24;
-constexpr int kArrowInset = 8;
-
-QString comboStyle()
-{
-    const ColorScheme &scheme = Theme::current();
-    return QStringLiteral(
-               "QComboBox { border: 1px solid %1; border-radius: 8px; padding: 8px 12px; color: %2;"
-               " background: transparent; }"
-               "QComboBox:focus, QComboBox:hover { border: 2px solid %3; padding: 7px 11px; }"
-               "QComboBox::drop-down { border: none; width: %4px; }"
-               "QComboBox::down-arrow { image: none; }")
-        .arg(scheme.outline.name(), SurfaceColors::text().name(), scheme.primary.name())
-        .arg(kArrowSize + 2 * kArrowInset);
-}
-
-// An outlined drop-down; a style sheet that draws the outline hides the platform's arrow, so the
-// arrow is drawn here: without it the field does not read as something that opens.
-class OutlinedComboBox : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QComboBox::paintEvent(event);
-        QPainter painter(this);
-        const QPixmap arrow =
-            AppIcons::pixmap(AppIcon::ExpandMore, SurfaceColors::text(), kArrowSize, devicePixelRatioF());
-        painter.drawPixmap(width() - kArrowInset - kArrowSize, (height() - kArrowSize) / 2, arrow);
-    }
-};
-
 } // namespace
 
 SettingsServices SettingsServices::standard(Launcher &launcher, UpdateService *updates)
@@ -120,12 +83,14 @@ SettingsPage::SettingsPage(std::shared_ptr<AppSettingsController> settings, Sett
 
     m_general = new GeneralSettingsCard(*m_settings, m_services);
     m_about = new AboutCard(*m_services.launcher);
+    m_history = new HistorySettingsCard(m_settings, m_services.history);
     m_advanced = new AdvancedSettingsCard(m_settings, m_services);
     m_cards = {
         settingsCard(AppIcon::Settings, QStringLiteral("styleSettings"), styleCard()),
         settingsCard(AppIcon::Language, QStringLiteral("language"), languageCard()),
         settingsCard(AppIcon::Tune, QStringLiteral("generalSettings"), m_general),
         settingsCard(AppIcon::InfoOutline, QStringLiteral("aboutTitle"), m_about),
+        settingsCard(AppIcon::History, QStringLiteral("historySettings"), m_history),
         settingsCard(AppIcon::SettingsBackupRestore, QStringLiteral("advancedSettings"), m_advanced),
     };
     m_flow->setCards(m_cards);
@@ -155,12 +120,9 @@ QWidget *SettingsPage::styleCard()
 QWidget *SettingsPage::languageCard()
 {
     auto *body = new SettingsCardBody(QStringLiteral("selectLanguage"));
-    m_language = new OutlinedComboBox;
+    m_language = outlinedComboBox();
     m_language->setObjectName(QStringLiteral("languageBox"));
     m_language->setAccessibleName(I18n::t(QStringLiteral("language")));
-    m_language->setFont(OrvixStyle::text());
-    m_language->setFixedHeight(39);
-    m_language->setStyleSheet(comboStyle());
     for (const LanguageEntry &entry : kLanguages)
         m_language->addItem(I18n::t(QString::fromLatin1(entry.key)), QString::fromLatin1(entry.code));
     body->add(12, m_language);
@@ -188,6 +150,7 @@ void SettingsPage::sync()
     const int index = m_language->findData(code);
     m_language->setCurrentIndex(index >= 0 ? index : 0);
     m_general->sync();
+    m_history->sync();
 }
 
 void SettingsPage::rememberFocus()
@@ -235,8 +198,10 @@ ShellView SettingsPage::view(const ViewContext &context)
 {
     if (!context.data.settingsController)
         return {I18n::t(QStringLiteral("settingsTitle")), nullptr, {}};
+    SettingsServices services =
+        SettingsServices::standard(context.launcher, context.data.updateService.get());
+    services.history = context.data.historyStore;
     return {I18n::t(QStringLiteral("settingsTitle")),
-            new SettingsPage(context.data.settingsController,
-                             SettingsServices::standard(context.launcher, context.data.updateService.get())),
+            new SettingsPage(context.data.settingsController, services),
             {}};
 }

@@ -13,11 +13,12 @@ class AppCardShell;
 class AppSettingsController;
 class CardFlow;
 class GeneralSettingsCard;
+class HistorySettingsCard;
 class QComboBox;
 class QScrollArea;
 class ToggleSwitch;
 
-// The settings view: five cards (style, language, general, about, advanced) in one column below
+// The settings view: six cards (style, language, general, about, history, advanced) in one column below
 // 800 px and two from 800 px. Every value shown comes from the settings controller and is drawn
 // again when it notifies; a change that cannot be saved is reported, not silently dropped.
 class SettingsPage : public QWidget
@@ -32,6 +33,7 @@ public:
     QComboBox *languageBox() const { return m_language; }
     GeneralSettingsCard *generalCard() const { return m_general; }
     AboutCard *aboutCard() const { return m_about; }
+    HistorySettingsCard *historyCard() const { return m_history; }
     AdvancedSettingsCard *advancedCard() const { return m_advanced; }
     const QList<AppCardShell *> &cards() const { return m_cards; }
     int columns() const;
@@ -59,6 +61,7 @@ private:
     QComboBox *m_language = nullptr;
     GeneralSettingsCard *m_general = nullptr;
     AboutCard *m_about = nullptr;
+    HistorySettingsCard *m_history = nullptr;
     AdvancedSettingsCard *m_advanced = nullptr;
     QList<AppCardShell *> m_cards;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+class HistoryStore;
 class Launcher;
 class QObject;
 class QTimer;
@@ -18,6 +20,8 @@ struct SettingsServices
     std::function<void()> exitApplication;
     // The timer that waits before the program closes after a reset.
     std::function<QTimer *(QObject *parent)> exitTimer;
+    // The stored history, which the history card compacts; without it the button is disabled.
+    std::shared_ptr<HistoryStore> history;
 
     // The real ones, with `launcher` and `updates`.
     static SettingsServices standard(Launcher &launcher, UpdateService *updates);

@@ -46,6 +46,7 @@ enum class AppIcon : char16_t {
     FileDownload = 0xe2c4,
     FileUpload = 0xe2c6,
     ShowChart = 0xe6e1,
+    History = 0xe889,
 };
 
 class AppIcons

@@ -1,5 +1,6 @@
 #include "grid_factory.h"
 
+#include "core/history/history_table_model.h"
 #include "grid_accessible.h"
 #include "orvix_decoration.h"
 #include "shared/styles/orvix_style.h"
@@ -28,8 +29,8 @@ QColor withAlpha(QColor color, qreal alpha)
 
 } // namespace
 
-GridFactory::GridFactory(const QList<GridColumn> &columns, QWidget *parent)
-    : QWidget(parent), m_model(new GridTableModel(columns, this)), m_view(new GridTableView(this))
+GridFactory::GridFactory(QAbstractItemModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_view(new GridTableView(this))
 {
     setObjectName(QStringLiteral("gridFactory"));
     auto *layout = new QVBoxLayout(this);
@@ -38,9 +39,9 @@ GridFactory::GridFactory(const QList<GridColumn> &columns, QWidget *parent)
     layout->addWidget(m_view);
 
     m_view->setModel(m_model);
-    connect(m_view, &GridTableView::deleteRequested, this, [this](const QModelIndex &index) {
-        emit deleteRequested(index.data(GridTableModel::RowRole).toMap());
-    });
+    connect(m_view, &GridTableView::deleteRequested, this, &GridFactory::deleteRequested);
+    // Columns that come later (none with the history's models, which have theirs from the start).
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &GridFactory::scaleColumns);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -88,18 +89,10 @@ QTableView *GridFactory::view() const
     return m_view;
 }
 
-void GridFactory::setRows(QList<QVariantMap> rows)
-{
-    m_model->setRows(std::move(rows));
-}
-
-void GridFactory::setDelegateForField(const QString &field, QAbstractItemDelegate *delegate)
+void GridFactory::setDelegateForColumn(int column, QAbstractItemDelegate *delegate)
 {
     delegate->setParent(this);
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].field == field)
-            m_view->setItemDelegateForColumn(c, delegate);
+    m_view->setItemDelegateForColumn(column, delegate);
 }
 
 void GridFactory::applyTheme()
@@ -134,20 +127,24 @@ void GridFactory::applyTheme()
 void GridFactory::scaleColumns()
 {
     // Each column's own width (or the default), scaled together to the width there is.
-    const QList<GridColumn> &columns = m_model->columns();
+    const int columns = m_model->columnCount();
     const int available = m_view->viewport()->width();
-    if (columns.isEmpty() || available <= 0 || m_scaling)
+    if (columns == 0 || available <= 0 || m_scaling)
         return;
     m_scaling = true;
+    const auto widthOf = [this](int column, int role, int otherwise) {
+        const QVariant width = m_model->headerData(column, Qt::Horizontal, role);
+        return width.isValid() ? width.toInt() : otherwise;
+    };
     int total = 0;
-    for (const GridColumn &column : columns)
-        total += column.width.value_or(kDefaultColumnWidth);
+    for (int c = 0; c < columns; ++c)
+        total += widthOf(c, HistoryTableModel::PreferredWidthRole, kDefaultColumnWidth);
     const qreal factor = qreal(available) / total;
     int used = 0;
-    for (int c = 0; c < columns.size(); ++c) {
-        const int base = columns[c].width.value_or(kDefaultColumnWidth);
-        int width = c == columns.size() - 1 ? available - used : int(base * factor);
-        width = std::max(width, columns[c].minWidth.value_or(0));
+    for (int c = 0; c < columns; ++c) {
+        const int base = widthOf(c, HistoryTableModel::PreferredWidthRole, kDefaultColumnWidth);
+        int width = c == columns - 1 ? available - used : int(base * factor);
+        width = std::max(width, widthOf(c, HistoryTableModel::MinimumWidthRole, 0));
         m_view->setColumnWidth(c, width);
         used += width;
     }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "core/history/grid_table_model.h"
-
 #include <QWidget>
 
 class GridTableView;
 class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QTableView;
 
-// The history's table: a read-only grid over a GridTableModel, row numbers in the vertical
-// header (frozen at the start edge), columns scaled to fill the width and still resizable by hand,
+// The history's table: a read-only grid over a table model (the history's models: their header
+// gives each column's title and widths, HistoryTableModel::PreferredWidthRole and
+// MinimumWidthRole), row numbers in the vertical header (frozen at the start edge), columns scaled
+// to fill the width and still resizable by hand,
 // no column menus, colours of the theme in force, in a rounded box with a 1 px border. The Delete
 // key on a selected row, or a screen reader's delete action on one of its cells, asks for that row
 // to be deleted.
@@ -17,18 +18,17 @@ class GridFactory : public QWidget
 {
     Q_OBJECT
 public:
-    GridFactory(const QList<GridColumn> &columns, QWidget *parent = nullptr);
+    // Shows `model`, which must outlive the grid.
+    explicit GridFactory(QAbstractItemModel *model, QWidget *parent = nullptr);
 
-    // Replaces every row.
-    void setRows(QList<QVariantMap> rows);
     // Draws a column's cells with `delegate` (owned by the grid).
-    void setDelegateForField(const QString &field, QAbstractItemDelegate *delegate);
+    void setDelegateForColumn(int column, QAbstractItemDelegate *delegate);
 
-    GridTableModel *model() const { return m_model; }
+    QAbstractItemModel *model() const { return m_model; }
     QTableView *view() const;
 
 signals:
-    void deleteRequested(const QVariantMap &row);
+    void deleteRequested(const QModelIndex &row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,7 +38,7 @@ private:
     void applyTheme();
     void scaleColumns();
 
-    GridTableModel *m_model;
+    QAbstractItemModel *m_model;
     GridTableView *m_view;
     bool m_scaling = false;
 };

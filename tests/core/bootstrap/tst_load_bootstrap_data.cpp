@@ -10,10 +10,12 @@
 #include "core/security/security_errors.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
+#include "core/utils/date_helper.h"
 #include "private_home.h"
 #include "services/update_service.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -150,6 +152,32 @@ private slots:
         QVERIFY(data.settingsController && data.devicesController && data.homeController &&
                 data.connectivityController);
         data.connectivityController->dispose();
+    }
+
+    // With "keep history for" set, start-up deletes what is older, after it has finished (the frame
+    // does not wait for it).
+    void olderHistoryIsTrimmedAfterStart()
+    {
+        const std::shared_ptr<AppDatabase> db = awaitTask(AppDatabase::instance());
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString insert = QStringLiteral("INSERT INTO scan_history (date, ips) VALUES (?, '10.0.0.1')");
+        for (const int daysAgo : {70, 40, 20, 0})
+            awaitTask(db->execute(insert, {DateHelper::toTimestamp(now.addDays(-daysAgo))}));
+        BootstrapEnvironment env = testBootstrapEnvironment();
+        env.checkpoint = [](int step, const BootstrapData &built) {
+            if (step == 6)
+                awaitTask(built.settingsController->updateKeepHistoryMonths(1));
+        };
+        const BootstrapData data = awaitTask(loadBootstrapData(env));
+        data.connectivityController->dispose();
+        QCOMPARE(data.settingsController->keepHistoryMonths(), 1);
+        const auto remaining = [&db] {
+            return awaitTask(db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM scan_history")))
+                .rows.value(0)
+                .value(QStringLiteral("n"))
+                .toInt();
+        };
+        QTRY_COMPARE(remaining(), 2);
     }
 
     // The screens ask the feed they are given: the build setting's only when none is named.

@@ -175,10 +175,12 @@ private slots:
 
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
-        QCOMPARE(schemaObjects(raw),
-                 strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
-                          "index idx_network_stats_date", "table device_sessions", "table devices",
-                          "table network_stats", "table scan_history"}));
+        QCOMPARE(schemaObjects(raw), strings({"index idx_device_sessions_device", "index idx_devices_ip",
+                                              "index idx_devices_mac", "index idx_network_stats_date",
+                                              "index idx_scan_history_date", "table device_sessions",
+                                              "table devices", "table network_stats", "table scan_history"}));
+        // Readers elsewhere (another window, the command line) never hold up a write.
+        QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
         QStringList columns = strings({"id", "date", "download_speed", "upload_speed", "ping",
                                        "availability_percent", "total_traffic_mb", "created_at"});
         for (const char *name : latencyNames)
@@ -240,8 +242,10 @@ private slots:
         QStringList expectedObjects = objectsBefore;
         if (!expectedObjects.contains(QStringLiteral("table scan_history")))
             expectedObjects << QStringLiteral("table scan_history");
+        expectedObjects << QStringLiteral("index idx_scan_history_date");
         expectedObjects.sort();
-        QCOMPARE(schemaObjects(raw), expectedObjects); // the upgrade adds no index
+        QCOMPARE(schemaObjects(raw), expectedObjects);
+        QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
         QCOMPARE(raw.column("SELECT download_speed || '/' || upload_speed || '/' || ping FROM network_stats"),
                  QStringList{QStringLiteral("95.5/40.25/") + expectedPing});
         QCOMPARE(raw.column("SELECT mac_address FROM devices WHERE ip_address = '192.168.0.7'"),
@@ -271,9 +275,12 @@ private slots:
             RawDb raw(path);
             raw.exec(versionTwoSchema);
             raw.exec("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);"
+                     "CREATE INDEX idx_scan_history_date ON scan_history(date);"
                      "CREATE TABLE added_later (id INTEGER PRIMARY KEY, note TEXT);");
             raw.exec(latencyColumnsSql().constData());
             raw.exec(versionPragma(version).constData());
+            // Already in the journal mode the program keeps its files in.
+            raw.exec("PRAGMA journal_mode = WAL");
         }
         const QByteArray before = fileHash(path);
 

@@ -5,20 +5,9 @@
 
 namespace {
 
-QVariantMap scan(const QString &ips, qint64 id = 1)
+ScanHistory scan(const QString &ips)
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("date"), QStringLiteral("2026-12-14T09:05:00.000")},
-            {QStringLiteral("ips"), ips}};
-}
-
-QVariantMap speed(const QVariant &download, const QString &date = QStringLiteral("2026-12-14T09:05:00.000"))
-{
-    return {{QStringLiteral("id"), 1},
-            {QStringLiteral("date"), date},
-            {QStringLiteral("ping"), 12},
-            {QStringLiteral("speedDownload"), download},
-            {QStringLiteral("speedUpload"), 2.5}};
+    return {1, QStringLiteral("2026-12-14T09:05:00.000"), ips};
 }
 
 } // namespace
@@ -45,8 +34,7 @@ private slots:
         QTest::newRow("speed in a CSV cell")
             << HistoryRecords::speedText(QStringLiteral("95.5"), HistoryRecords::SpeedLabel::CsvCompatible)
             << QStringLiteral("95.50 MB");
-        QTest::newRow("ping as stored")
-            << HistoryRecords::pingText(QStringLiteral("12")) << QStringLiteral("12");
+        QTest::newRow("ping in whole milliseconds") << HistoryRecords::pingText(23.6) << QStringLiteral("24");
         QTest::newRow("stems") << HistoryRecords::speedFileStem(QDate(2026, 3, 7)) + QLatin1Char(' ') +
                                       HistoryRecords::scanFileStem(QDate(2026, 3, 7))
                                << QStringLiteral("historico_velocidade_2026-03-07 historico_scan_2026-03-07");
@@ -79,46 +67,23 @@ private slots:
         QCOMPARE(HistoryRecords::addressCount(ips), count);
     }
 
-    void exportTables()
+    // Oldest first, from records that come newest first.
+    void chartPoints()
     {
-        const auto speedTable = HistoryRecords::speedExport({speed(QStringLiteral("95.5"))});
-        QCOMPARE(speedTable.headers, (QStringList{QStringLiteral("Data"), QStringLiteral("Ping"),
-                                                  QStringLiteral("Download"), QStringLiteral("Upload")}));
-        QCOMPARE(speedTable.rows,
-                 (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("12"),
-                                      QStringLiteral("95.50 Mbps"), QStringLiteral("2.50 Mbps")}}));
-        const auto csvTable = HistoryRecords::speedExport({speed(QStringLiteral("95.5"))},
-                                                          HistoryRecords::SpeedLabel::CsvCompatible);
-        QCOMPARE(csvTable.headers, speedTable.headers);
-        QCOMPARE(csvTable.rows,
-                 (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("12"),
-                                      QStringLiteral("95.50 MB"), QStringLiteral("2.50 MB")}}));
-        const auto scanTable = HistoryRecords::scanExport({scan(QStringLiteral("10.0.0.1,10.0.0.7"))});
-        QCOMPARE(scanTable.headers,
-                 (QStringList{QStringLiteral("Data e Hora"), QStringLiteral("Lista de IPs")}));
-        QCOMPARE(scanTable.rows,
-                 (QList<QStringList>{{QStringLiteral("14/12 09:05"), QStringLiteral("10.0.0.1,10.0.0.7")}}));
-        QVERIFY(HistoryRecords::scanExport({}).rows.isEmpty());
-    }
-
-    // Oldest first; what is not a number is plotted as 0.
-    void chartValues()
-    {
-        const QList<QVariantMap> records = {
-            speed(QStringLiteral("abc"), QStringLiteral("2026-12-15T10:00:00.000")), speed(QVariant()),
-            speed(QStringLiteral("40.25"))};
-        QCOMPARE(HistoryRecords::chartValues(records, QStringLiteral("speedDownload")),
-                 (QList<double>{40.25, 0.0, 0.0}));
-        QCOMPARE(HistoryRecords::chartDates(records).last(), QStringLiteral("2026-12-15T10:00:00.000"));
-        const auto counted =
-            HistoryRecords::withAddressCount({scan(QStringLiteral("a,b,c")), scan(QString())});
-        QCOMPARE(HistoryRecords::chartValues(counted, QStringLiteral("count")), (QList<double>{0.0, 3.0}));
+        const QList<ScanHistory> newestFirst = {
+            {2, QStringLiteral("2026-12-15T10:00:00.000"), QStringLiteral("a,b,c")},
+            {1, QStringLiteral("2026-12-14T10:00:00.000"), QString()}};
+        const HistoryRecords::ChartPoints points =
+            HistoryRecords::chartPoints(newestFirst, [](const ScanHistory &s) { return s.deviceCount(); });
+        QCOMPARE(points.values, (QList<double>{0.0, 3.0}));
+        QCOMPARE(points.dates, (QStringList{QStringLiteral("2026-12-14T10:00:00.000"),
+                                            QStringLiteral("2026-12-15T10:00:00.000")}));
     }
 
     void mostFrequentAddresses()
     {
         // Ten distinct addresses: seven bars. 10.0.0.1 is in all five scans, 10.0.0.2 in three.
-        QList<QVariantMap> scans;
+        QList<ScanHistory> scans;
         for (int i = 0; i < 5; ++i)
             scans << scan(QStringLiteral("10.0.0.1"));
         scans[0] = scan(QStringLiteral("10.0.0.1,10.0.0.2,10.0.0.3,10.0.0.4,10.0.0.5"));

@@ -3,6 +3,7 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/i18n/i18n.h"
 #include "core/i18n/translation_catalogue.h"
 #include "core/security/encryption_helper.h"
@@ -179,7 +180,8 @@ private:
     std::unique_ptr<AppSettingsController> newController()
     {
         m_preferences = std::make_shared<LoggedPreferences>(settings(), m_helper, m_log);
-        return std::make_unique<AppSettingsController>(m_preferences, m_stats, m_scans, m_devices);
+        return std::make_unique<AppSettingsController>(
+            m_preferences, std::make_shared<HistoryStore>(m_stats, m_scans, m_db), m_devices);
     }
 
     std::unique_ptr<PreferencesService> plainPreferences() const
@@ -414,82 +416,6 @@ private slots:
         QVERIFY(settings()->contains(PreferencesService::recordListKey));
         QCOMPARE(controller->darkMode(), true);
         QCOMPARE(changed.count(), 0);
-    }
-
-    void historyRecordsAreTheThirtyNewest()
-    {
-        for (int i = 0; i < 45; ++i) {
-            NetworkStat stat;
-            stat.date = stat.createdAt =
-                QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'));
-            stat.downloadSpeed = i == 44 ? 95.5 : i;
-            stat.uploadSpeed = i == 44 ? 100.0 : 0.25;
-            stat.ping = i == 44 ? 23.6 : 7;
-            awaitTask(m_stats->insertStat(stat));
-        }
-        auto controller = newController();
-        QSignalSpy changed(controller.get(), &AppSettingsController::changed);
-        const QList<QVariantMap> records = awaitTask(controller->getHistoryRecords());
-        QCOMPARE(records.size(), 30);
-        QCOMPARE(records.first().keys(), strings({"date", "id", "ping", "speedDownload", "speedUpload"}));
-        QCOMPARE(records.first().value(QStringLiteral("date")).toString(),
-                 QStringLiteral("2025-03-07T14:44:00.000"));
-        QCOMPARE(records.first().value(QStringLiteral("id")).toLongLong(), 45);
-        QCOMPARE(records.first().value(QStringLiteral("ping")).toString(), QStringLiteral("24"));
-        QCOMPARE(records.first().value(QStringLiteral("speedDownload")).toString(), QStringLiteral("95.5"));
-        QCOMPARE(records.first().value(QStringLiteral("speedUpload")).toString(), QStringLiteral("100.0"));
-        QCOMPARE(records.last().value(QStringLiteral("date")).toString(),
-                 QStringLiteral("2025-03-07T14:15:00.000"));
-        QCOMPARE(records.last().value(QStringLiteral("speedUpload")).toString(), QStringLiteral("0.25"));
-
-        awaitTask(controller->deleteHistoryRecord(45));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(awaitTask(controller->getHistoryRecords()).first().value(QStringLiteral("id")).toLongLong(),
-                 44);
-    }
-
-    void scanRecordsAreAllNewestFirst()
-    {
-        for (int i = 0; i < 35; ++i)
-            awaitTask(
-                m_scans->insert({{QStringLiteral("date"),
-                                  QStringLiteral("2025-03-07T14:%1:00.000").arg(i, 2, 10, QLatin1Char('0'))},
-                                 {QStringLiteral("ips"), QStringLiteral("192.168.0.1,192.168.0.7")}}));
-        auto controller = newController();
-        QSignalSpy changed(controller.get(), &AppSettingsController::changed);
-        const QList<QVariantMap> records = awaitTask(controller->getScanHistoryRecords());
-        QCOMPARE(records.size(), 35);
-        QCOMPARE(records.first().keys(), strings({"date", "id", "ips"}));
-        QCOMPARE(records.first().value(QStringLiteral("id")).toLongLong(), 35);
-        awaitTask(controller->deleteScanHistoryRecord(35));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(awaitTask(controller->getScanHistoryRecords()).size(), 34);
-    }
-
-    void speedTexts_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("speed");
-        QTest::addColumn<QString>("ping");
-        QTest::newRow("whole") << 100.0 << "100.0"
-                               << "100";
-        QTest::newRow("fraction") << 95.5 << "95.5"
-                                  << "96";
-        QTest::newRow("zero") << 0.0 << "0.0"
-                              << "0";
-        QTest::newRow("shortest") << 0.1 + 0.2 << "0.30000000000000004"
-                                  << "0";
-        QTest::newRow("rounds down") << 23.4 << "23.4"
-                                     << "23";
-    }
-
-    void speedTexts()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, speed);
-        QFETCH(QString, ping);
-        QCOMPARE(AppSettingsController::speedText(value), speed);
-        QCOMPARE(AppSettingsController::pingText(value), ping);
     }
 
     void setLanguageLoadsAndSaves()

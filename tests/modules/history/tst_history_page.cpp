@@ -1,13 +1,11 @@
 #include "await_task.h"
 #include "core/database/app_database.h"
-#include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
+#include "core/history/scan_table_model.h"
+#include "core/history/speed_test_table_model.h"
 #include "core/i18n/i18n.h"
-#include "core/security/encryption_helper.h"
-#include "core/settings/app_settings_controller.h"
-#include "core/settings/preferences_service.h"
-#include "memory_secure_storage.h"
 #include "modules/history/history_card_list.h"
 #include "modules/history/history_page.h"
 #include "modules/history/history_section.h"
@@ -24,6 +22,7 @@
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/passage_label.h"
 #include "shared/widgets/success_dialog.h"
+#include "shared/widgets/task_progress_row.h"
 #include "shared/widgets/tips_panel.h"
 #include "ui_test_support.h"
 
@@ -34,14 +33,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,26 +51,21 @@
 
 namespace {
 
-// A real database and settings controller in a temporary folder.
+// A real database and history store in a temporary folder.
 struct Store
 {
     QTemporaryDir dir;
     std::shared_ptr<AppDatabase> db;
     std::shared_ptr<NetworkStatsDao> stats;
     std::shared_ptr<ScanHistoryDao> scans;
-    std::shared_ptr<AppSettingsController> settings;
+    std::shared_ptr<HistoryStore> history;
 
     Store()
     {
         db = awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));
         stats = std::make_shared<NetworkStatsDao>(db);
         scans = std::make_shared<ScanHistoryDao>(db);
-        auto preferences = std::make_shared<PreferencesService>(
-            std::make_unique<QSettings>(dir.filePath(QStringLiteral("preferences.ini")),
-                                        QSettings::IniFormat),
-            std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
-        settings = std::make_shared<AppSettingsController>(preferences, stats, scans,
-                                                           std::make_shared<DevicesDao>(db));
+        history = std::make_shared<HistoryStore>(stats, scans, db);
     }
 
     void addSpeed(int count)
@@ -98,6 +95,17 @@ struct Store
             awaitTask(scans->insert({{QStringLiteral("date"), QStringLiteral("2026-12-14T09:05:00.000")},
                                      {QStringLiteral("ips"), ips}}));
     }
+
+    // Many scans at once, a minute apart (id 1 the oldest).
+    void addManyScans(int count)
+    {
+        awaitTask(db->execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                "INSERT INTO scan_history (date, ips) SELECT strftime('%Y-%m-%dT%H:%M:%S.000', "
+                "'2026-01-01', '+' || i || ' minutes'), '10.0.0.1,10.0.0.' || (i % 250 + 2) FROM n"),
+            {count}));
+    }
 };
 
 QDialog *openDialog(const QString &name)
@@ -121,6 +129,11 @@ QString cell(GridFactory *grid, int row, int column)
     return grid->model()->index(row, column).data().toString();
 }
 
+qint64 idAt(HistoryTableModel *model, int row)
+{
+    return model->index(row, 0).data(HistoryTableModel::IdRole).toLongLong();
+}
+
 } // namespace
 
 class TestHistoryPage : public QObject
@@ -132,10 +145,11 @@ class TestHistoryPage : public QObject
 
     std::unique_ptr<HistoryPage> open(int width)
     {
-        auto page = std::make_unique<HistoryPage>(m_store->settings, m_launcher);
+        auto page = std::make_unique<HistoryPage>(m_store->history, m_launcher);
         page->resize(width, 900);
         page->show();
-        awaitTask(page->loadHistory());
+        [&page] { QTRY_VERIFY(page->hasLoaded() || page->isLoadFailureShown()); }();
+        awaitTask(page->loadCharts());
         return page;
     }
 
@@ -264,7 +278,7 @@ private slots:
         m_store->addScans(2);
         auto page = open(wide ? 1280 : 880);
         HistorySection *section = page->scanSection();
-        const qint64 firstId = page->scanRecords().first().value(QStringLiteral("id")).toLongLong();
+        const qint64 firstId = idAt(page->scanModel(), 0);
         if (wide) {
             QTableView *view = section->grid()->view();
             view->setFocus();
@@ -283,8 +297,8 @@ private slots:
         if (confirm) {
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")),
                               Qt::LeftButton);
-            QTRY_COMPARE(page->scanRecords().size(), 1);
-            QVERIFY(page->scanRecords().first().value(QStringLiteral("id")).toLongLong() != firstId);
+            QTRY_COMPARE(page->scanModel()->rowCount(), 1);
+            QVERIFY(idAt(page->scanModel(), 0) != firstId);
             QCOMPARE(section->grid()->model()->rowCount(), 1);
             QTRY_VERIFY(!dialog || !dialog->isVisible());
         } else {
@@ -328,7 +342,8 @@ private slots:
         QCOMPARE(list->role(), QAccessible::List);
         QCOMPARE(list->text(QAccessible::Name), I18n::t(title));
         // The section's buttons are named alike in both sections; the title tells them apart.
-        for (const char *button : {"exportCsvButton", "exportPdfButton", "toggleSectionButton"})
+        for (const char *button :
+             {"exportCsvButton", "exportPdfButton", "exportJsonButton", "toggleSectionButton"})
             QCOMPARE(section->findChild<QWidget *>(QLatin1String(button))->accessibleDescription(),
                      I18n::t(title));
         QCOMPARE(list->childCount(), 1);
@@ -366,7 +381,6 @@ private slots:
     {
         m_store->addSpeed(2);
         m_store->breakSpeedTests(true);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^History Load Error: ")));
         auto page = open(1280);
         QVERIFY(page->isLoadFailureShown());
         QVERIFY(!page->isEmptyStateShown());
@@ -378,7 +392,6 @@ private slots:
         QVERIFY(page->retryButton()->isVisible());
 
         // Still unreadable: the failure stays.
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^History Load Error: ")));
         QTest::mouseClick(page->retryButton(), Qt::LeftButton);
         QTest::qWait(200);
         QVERIFY(page->isLoadFailureShown());
@@ -389,40 +402,69 @@ private slots:
         QCOMPARE(page->speedSection()->grid()->model()->rowCount(), 2);
     }
 
-    // The record is deleted but the history cannot be read again: its row leaves the screen all
-    // the same, the others stay, and a notice says that the history could not be loaded.
-    void deletionWhoseReloadFails_data()
+    // Deleting a record far down the rows read so far keeps the view where it was: the rows above
+    // stay in place and the row below moves up into the deleted one's place, in both layouts.
+    void deletionKeepsTheViewWhereItWas_data()
     {
         QTest::addColumn<bool>("wide");
         QTest::newRow("wide grid") << true;
         QTest::newRow("narrow cards") << false;
     }
 
-    void deletionWhoseReloadFails()
+    void deletionKeepsTheViewWhereItWas()
     {
         QFETCH(bool, wide);
-        m_store->addScans(2);
+        m_store->addManyScans(3 * HistoryTableModel::pageSize);
         auto page = open(wide ? 1280 : 880);
-        const qint64 firstId = page->scanRecords().first().value(QStringLiteral("id")).toLongLong();
-        QPointer<QDialog> dialog = page->confirmDelete(firstId, HistoryPage::Kind::Scan);
-        m_store->breakSpeedTests(true);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^History Load Error: ")));
+        HistorySection *section = page->scanSection();
+        QAbstractItemView *view =
+            wide ? static_cast<QAbstractItemView *>(section->grid()->view()) : section->cards();
+        // The cards are laid out in batches: every row has its place once the last one has.
+        const auto laidOut = [&] {
+            const int last = page->scanModel()->rowCount() - 1;
+            return view->visualRect(page->scanModel()->index(last, 0)).isValid();
+        };
+        // Scrolled to the end twice: the next pages come as the view reaches them.
+        for (int i = 0; i < 2; ++i) {
+            QTRY_VERIFY(laidOut());
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            QTRY_VERIFY(page->scanModel()->rowCount() > (i + 1) * HistoryTableModel::pageSize);
+        }
+        const int target = 2 * HistoryTableModel::pageSize + 20;
+        QTRY_VERIFY(laidOut());
+        view->scrollTo(page->scanModel()->index(target, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int before = view->verticalScrollBar()->value();
+        const QModelIndex top = view->indexAt(QPoint(4, 4));
+        QVERIFY(top.isValid() && top.row() < target);
+        const qint64 topId = idAt(page->scanModel(), top.row());
+        const qint64 below = idAt(page->scanModel(), target + 1);
+
+        QSignalSpy reset(page->scanModel(), &QAbstractItemModel::modelReset);
+        QPointer<QDialog> dialog =
+            page->confirmDelete(idAt(page->scanModel(), target), HistoryPage::Kind::Scan);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteRecordYes")),
                           Qt::LeftButton);
-        QTRY_VERIFY(page->findChild<AppAlertDialog *>());
-        auto *alert = page->findChild<AppAlertDialog *>();
-        QCOMPARE(alert->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"))->text(),
-                 I18n::t(QStringLiteral("historyLoadError")));
-        QVERIFY(alert->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"))
-                    ->text()
-                    .contains(QStringLiteral("network_stats")));
-        QVERIFY(!dialog || !dialog->isVisible());
-        QCOMPARE(awaitTask(m_store->scans->getAll()).size(), 1);
-        QCOMPARE(page->scanRecords().size(), 1);
-        QVERIFY(page->scanRecords().first().value(QStringLiteral("id")).toLongLong() != firstId);
-        QCOMPARE(page->scanSection()->grid()->model()->rowCount(), 1);
-        QVERIFY(!page->isLoadFailureShown());
-        m_store->breakSpeedTests(false);
+        QTRY_COMPARE(idAt(page->scanModel(), target), below);
+        QCOMPARE(reset.count(), 0);
+        QTRY_COMPARE(view->verticalScrollBar()->value(), before);
+        QTRY_VERIFY(laidOut());
+        QCOMPARE(view->verticalScrollBar()->value(), before);
+        QCOMPARE(view->indexAt(QPoint(4, 4)).row(), top.row());
+        QCOMPARE(idAt(page->scanModel(), view->indexAt(QPoint(4, 4)).row()), topId);
+    }
+
+    // A scan stored while the history is open shows at once, at the top, in the table and the charts.
+    void newScanShowsWhileOpen()
+    {
+        m_store->addScans(2);
+        auto page = open(1280);
+        QCOMPARE(page->recurrenceChart()->bars().size(), 2);
+        const ScanHistory added = awaitTask(m_store->history->addScan(
+            {std::nullopt, QStringLiteral("2026-12-15T10:00:00.000"), QStringLiteral("10.0.0.9")}));
+        QCOMPARE(page->scanModel()->rowCount(), 3);
+        QCOMPARE(idAt(page->scanModel(), 0), *added.id);
+        QTRY_COMPARE(page->recurrenceChart()->bars().size(), 3);
     }
 
     // A screen reader reaches the wide grid as a table of cells; each cell offers, besides
@@ -442,7 +484,7 @@ private slots:
         QCOMPARE(cells->columnCount(), 3);
         QCOMPARE(cells->columnDescription(0), I18n::t(QStringLiteral("dateAndTime")));
 
-        const qint64 secondId = page->scanRecords().at(1).value(QStringLiteral("id")).toLongLong();
+        const qint64 secondId = idAt(page->scanModel(), 1);
         QAccessibleInterface *cell = cells->cellAt(1, 2);
         QVERIFY(cell);
         QCOMPARE(cell->role(), QAccessible::Cell);
@@ -509,17 +551,19 @@ private slots:
     // cannot be made: the error notice.
     void exportNotices_data()
     {
-        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<int>("format");
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("csv") << false << false;
-        QTest::newRow("pdf") << true << false;
-        QTest::newRow("csv, no downloads folder") << false << true;
+        QTest::newRow("csv") << int(HistoryPage::Format::Csv) << false;
+        QTest::newRow("pdf") << int(HistoryPage::Format::Pdf) << false;
+        QTest::newRow("json") << int(HistoryPage::Format::Json) << false;
+        QTest::newRow("csv, no downloads folder") << int(HistoryPage::Format::Csv) << true;
     }
 
     void exportNotices()
     {
-        QFETCH(bool, pdf);
+        QFETCH(int, format);
         QFETCH(bool, blocked);
+        const auto exported = HistoryPage::Format(format);
         m_store->addScans(1);
         auto page = open(1280);
         const QString downloads = QDir::home().filePath(QStringLiteral("Downloads"));
@@ -530,8 +574,7 @@ private slots:
             QFile file(downloads);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        awaitTask(page->exportHistory(HistoryPage::Kind::Scan,
-                                      pdf ? HistoryPage::Format::Pdf : HistoryPage::Format::Csv));
+        awaitTask(page->exportHistory(HistoryPage::Kind::Scan, exported));
         if (blocked) {
             QVERIFY(page->findChild<AppAlertDialog *>());
             QVERIFY(!page->findChild<SuccessDialog *>());
@@ -540,9 +583,12 @@ private slots:
         }
         const QString path = QDir(downloads).filePath(
             QStringLiteral("historico_scan_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-            (pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv")));
+            (exported == HistoryPage::Format::Pdf    ? QStringLiteral(".pdf")
+             : exported == HistoryPage::Format::Json ? QStringLiteral(".json")
+                                                     : QStringLiteral(".csv")));
         QVERIFY2(QFile::exists(path), qPrintable(path));
-        if (!pdf) {
+        QVERIFY(!page->scanSection()->exportProgress()->isVisible());
+        if (exported == HistoryPage::Format::Csv) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(),
@@ -554,6 +600,41 @@ private slots:
         QVERIFY(action);
         QTest::mouseClick(action, Qt::LeftButton);
         QCOMPARE(m_launcher.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    }
+
+    // An export shows its progress under the section's header, its buttons wait, and Cancel stops
+    // it: no file, no notice, the earlier file as it was.
+    void cancelledExport()
+    {
+        m_store->addManyScans(20000);
+        auto page = open(1280);
+        HistorySection *section = page->scanSection();
+        const QString path = QDir::home().filePath(
+            QStringLiteral("Downloads/historico_scan_") +
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        QCoro::Task<void> exporting = page->exportHistory(HistoryPage::Kind::Scan, HistoryPage::Format::Json);
+        TaskProgressRow *progress = section->exportProgress();
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->bar()->accessibleName(), I18n::t(QStringLiteral("exportingJson")));
+        QVERIFY(!section->jsonButton()->isEnabled());
+        QVERIFY(page->isExporting(HistoryPage::Kind::Scan));
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        awaitTask(std::move(exporting));
+        QVERIFY(!progress->isVisible());
+        QVERIFY(section->jsonButton()->isEnabled());
+        QVERIFY(!page->findChild<SuccessDialog *>());
+        QVERIFY(!page->findChild<AppAlertDialog *>());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/database/daos/devices_dao.h"
 #include "core/database/daos/network_stats_dao.h"
 #include "core/database/daos/scan_history_dao.h"
+#include "core/history/history_store.h"
 #include "core/i18n/i18n.h"
 #include "core/i18n/translation_catalogue.h"
 #include "core/security/encryption_helper.h"
@@ -17,6 +18,7 @@
 #include "modules/settings/about_card.h"
 #include "modules/settings/advanced_settings_card.h"
 #include "modules/settings/general_settings_card.h"
+#include "modules/settings/history_settings_card.h"
 #include "modules/settings/settings_page.h"
 #include "recording_launcher.h"
 #include "services/update_service.h"
@@ -27,6 +29,7 @@
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/success_dialog.h"
+#include "shared/widgets/task_progress_row.h"
 #include "shared/widgets/toggle_switch.h"
 #include "shared/widgets/update_banner.h"
 #include "test_http_server.h"
@@ -95,10 +98,11 @@ struct Stores
     std::shared_ptr<NetworkStatsDao> stats = std::make_shared<NetworkStatsDao>(db);
     std::shared_ptr<ScanHistoryDao> scans = std::make_shared<ScanHistoryDao>(db);
     std::shared_ptr<DevicesDao> devices = std::make_shared<DevicesDao>(db);
+    std::shared_ptr<HistoryStore> history = std::make_shared<HistoryStore>(stats, scans, db);
     std::shared_ptr<OddlyFailingPreferences> preferences =
         std::make_shared<OddlyFailingPreferences>(settingsFile(), helper);
     std::shared_ptr<AppSettingsController> settings =
-        std::make_shared<AppSettingsController>(preferences, stats, scans, devices);
+        std::make_shared<AppSettingsController>(preferences, history, devices);
 
     std::unique_ptr<QSettings> settingsFile() const
     {
@@ -109,7 +113,7 @@ struct Stores
     std::shared_ptr<AppSettingsController> reloaded() const
     {
         auto preferences = std::make_shared<PreferencesService>(settingsFile(), helper);
-        auto next = std::make_shared<AppSettingsController>(preferences, stats, scans, devices);
+        auto next = std::make_shared<AppSettingsController>(preferences, history, devices);
         awaitTask(next->load());
         return next;
     }
@@ -176,6 +180,7 @@ private:
             m_exitTimer = new QTimer(parent);
             return m_exitTimer.data();
         };
+        s.history = m_stores->history;
         return s;
     }
 
@@ -249,12 +254,12 @@ private slots:
         SettingsPage &page = open(width, 2400);
         QCOMPARE(page.columns(), columns);
         const QList<AppCardShell *> &cards = page.cards();
-        QCOMPARE(cards.size(), 5);
+        QCOMPARE(cards.size(), 6);
         const auto box = [](AppCardShell *card) { return card->cardRect().translated(card->pos()); };
         for (AppCardShell *card : cards)
             QCOMPARE(card->cardRect().width(), cardWidth);
         // 24 px from the left, 8 px between columns and rows, in the order style, language,
-        // general, about, advanced.
+        // general, about, history, advanced.
         QCOMPARE(box(cards[0]).left(), 24);
         if (columns == 2) {
             QCOMPARE(box(cards[1]).left(), 24 + cardWidth + 8);
@@ -264,6 +269,34 @@ private slots:
             QCOMPARE(box(cards[1]).left(), 24);
         }
         QCOMPARE(box(cards[columns]).top(), box(cards[0]).bottom() + 1 + 8);
+    }
+
+    // "Keep history for" is saved and read again at the next start; compacting shows its progress,
+    // then a notice.
+    void historyCard()
+    {
+        SettingsPage &page = open();
+        HistorySettingsCard *card = page.historyCard();
+        QComboBox *box = card->keepHistoryBox();
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(box->currentData().toInt(), 0);
+        QCOMPARE(box->accessibleName(), I18n::t(QStringLiteral("keepHistoryFor")));
+        const int six = box->findData(6);
+        QCOMPARE(box->itemText(six), QStringLiteral("6 meses"));
+        box->setFocus(Qt::TabFocusReason);
+        box->setCurrentIndex(six);
+        emit box->activated(six);
+        QTRY_COMPARE(m_stores->settings->keepHistoryMonths(), 6);
+        QCOMPARE(m_stores->reloaded()->keepHistoryMonths(), 6);
+
+        OrvixButton *compact = card->compactButton();
+        QVERIFY(compact->isEnabled());
+        compact->click();
+        QVERIFY(card->compactProgress()->isVisible());
+        QVERIFY(!compact->isEnabled());
+        QTRY_VERIFY(shownNotice<SuccessDialog>(&page));
+        QVERIFY(!card->compactProgress()->isVisible());
+        QVERIFY(compact->isEnabled());
     }
 
     void darkModeSwitchFromTheKeyboard()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/database/models/history_key.h"
 #include "core/database/models/network_stat.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class AppDatabase;
 
@@ -22,8 +24,15 @@ public:
     virtual QCoro::Task<qint64> insertStat(NetworkStat stat);
     // At most `limit` records, newest first.
     virtual QCoro::Task<QList<NetworkStat>> latestStats(int limit = defaultLimit);
+    // At most `limit` records listed after `after` (from the newest when absent), newest first; read
+    // through the date index, so a page costs the same however long the history is.
+    virtual QCoro::Task<QList<NetworkStat>> page(std::optional<HistoryKey> after, int limit);
+    virtual QCoro::Task<qint64> count();
     virtual QCoro::Task<void> deleteStat(qint64 id);
     virtual QCoro::Task<void> deleteAll();
+    // Deletes at most `limit` of the records dated before `cutoff` (a stored timestamp), oldest first;
+    // yields how many went.
+    virtual QCoro::Task<int> deleteOlderThan(QString cutoff, int limit);
 
 protected:
     std::shared_ptr<AppDatabase> m_db;

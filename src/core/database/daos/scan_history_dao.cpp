@@ -1,11 +1,14 @@
 #include "core/database/daos/scan_history_dao.h"
 
 #include "core/database/app_database.h"
+#include "core/database/daos/history_queries.h"
 #include "core/database/daos/row_statements.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString table = u"scan_history"_s;
 
 QList<ScanHistory> toScans(const QueryResult &result)
 {
@@ -22,21 +25,32 @@ ScanHistoryDao::ScanHistoryDao(std::shared_ptr<AppDatabase> db) : m_db(std::move
 
 QCoro::Task<qint64> ScanHistoryDao::insert(QVariantMap row)
 {
-    const auto insert = RowStatements::insert(u"scan_history"_s, {u"id"_s, u"date"_s, u"ips"_s}, row);
+    const auto insert = RowStatements::insert(table, {u"id"_s, u"date"_s, u"ips"_s}, row);
     const QueryResult result = co_await m_db->execute(insert.sql, insert.params);
     co_return result.lastInsertId;
 }
 
 QCoro::Task<QList<ScanHistory>> ScanHistoryDao::getAll()
 {
-    co_return toScans(co_await m_db->execute(u"SELECT * FROM scan_history ORDER BY date DESC"_s));
+    co_return toScans(co_await m_db->execute(HistoryQueries::newestFirst(table)));
 }
 
-QCoro::Task<QList<ScanHistory>> ScanHistoryDao::latestScans()
+QCoro::Task<QList<ScanHistory>> ScanHistoryDao::latestScans(int limit)
 {
-    const QVariantList params{30};
-    co_return toScans(
-        co_await m_db->execute(u"SELECT * FROM scan_history ORDER BY date DESC LIMIT ?"_s, params));
+    const QVariantList params{limit};
+    co_return toScans(co_await m_db->execute(HistoryQueries::newestFirst(table) + u" LIMIT ?"_s, params));
+}
+
+QCoro::Task<QList<ScanHistory>> ScanHistoryDao::page(std::optional<HistoryKey> after, int limit)
+{
+    const HistoryQueries::Statement query = HistoryQueries::page(table, after, limit);
+    co_return toScans(co_await m_db->execute(query.sql, query.params));
+}
+
+QCoro::Task<qint64> ScanHistoryDao::count()
+{
+    const QueryResult result = co_await m_db->execute(HistoryQueries::count(table));
+    co_return result.rows.value(0).value(u"n"_s).toLongLong();
 }
 
 QCoro::Task<void> ScanHistoryDao::deleteScan(qint64 id)
@@ -48,4 +62,11 @@ QCoro::Task<void> ScanHistoryDao::deleteScan(qint64 id)
 QCoro::Task<void> ScanHistoryDao::deleteAll()
 {
     co_await m_db->execute(u"DELETE FROM scan_history"_s);
+}
+
+QCoro::Task<int> ScanHistoryDao::deleteOlderThan(QString cutoff, int limit)
+{
+    const HistoryQueries::Statement query = HistoryQueries::deleteOlderThan(table, cutoff, limit);
+    const QueryResult result = co_await m_db->execute(query.sql, query.params);
+    co_return result.changes;
 }

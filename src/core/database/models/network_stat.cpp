@@ -85,6 +85,25 @@ const QList<std::pair<QString, QString>> &NetworkStat::latencyColumns()
     return columns;
 }
 
+const QList<std::pair<QString, QString>> &NetworkStat::columns()
+{
+    static const QList<std::pair<QString, QString>> all = [] {
+        QList<std::pair<QString, QString>> list = {
+            {QStringLiteral("id"), QStringLiteral("INTEGER")},
+            {QStringLiteral("date"), QStringLiteral("TEXT")},
+            {QStringLiteral("download_speed"), QStringLiteral("REAL")},
+            {QStringLiteral("upload_speed"), QStringLiteral("REAL")},
+            {QStringLiteral("ping"), QStringLiteral("REAL")},
+            {QStringLiteral("availability_percent"), QStringLiteral("REAL")},
+            {QStringLiteral("total_traffic_mb"), QStringLiteral("REAL")},
+            {QStringLiteral("created_at"), QStringLiteral("TEXT")},
+        };
+        list.append(latencyColumns());
+        return list;
+    }();
+    return all;
+}
+
 QVariantMap NetworkStat::toMap() const
 {
     QVariantMap map{

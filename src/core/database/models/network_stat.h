@@ -33,4 +33,7 @@ struct NetworkStat
 
     // The latency columns with their SQL types, in table order.
     static const QList<std::pair<QString, QString>> &latencyColumns();
+    // Every stored column with its SQL type, in table order: the eight above, then the latency ones.
+    // Exports that hold every stored field walk this list.
+    static const QList<std::pair<QString, QString>> &columns();
 };

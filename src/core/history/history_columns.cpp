@@ -1,0 +1,24 @@
+#include "core/history/history_columns.h"
+
+#include "core/history/history_table_model.h"
+#include "core/i18n/i18n.h"
+
+namespace HistoryColumns {
+
+QVariant headerData(const char *titleKey, std::optional<int> width, std::optional<int> minimumWidth, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return I18n::t(QString::fromLatin1(titleKey));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case HistoryTableModel::PreferredWidthRole:
+        return width ? QVariant(*width) : QVariant();
+    case HistoryTableModel::MinimumWidthRole:
+        return minimumWidth ? QVariant(*minimumWidth) : QVariant();
+    default:
+        return {};
+    }
+}
+
+} // namespace HistoryColumns
