@@ -2,6 +2,7 @@
 // helper holds CAP_NET_RAW: every host with its own MAC (a late one and one that drops the first
 // request included), the gateway named, the helper's way taken, and the scan and the devices stored
 // where the other commands (and the window) read them.
+#include "cli_process.h"
 #include "netprobe_copy.h"
 #include "test_lan.h"
 
@@ -15,12 +16,7 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliRun;
 
 } // namespace
 
@@ -35,25 +31,8 @@ class TstCliScan : public QObject
 
     Run cli(const QStringList &arguments) const
     {
-        const QStringList command = m_lan.pcCommandAsNormalUser(QStringList{m_cli} + arguments);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(command.first(), command.mid(1));
-        Run r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return runCli(m_lan.pcCommandAsNormalUser(QStringList{m_cli} + arguments),
+                      cliEnvironment(m_home.path(), QStringLiteral("en_US.UTF-8")));
     }
 
 private slots:
@@ -76,14 +55,14 @@ private slots:
     void scanAsANormalUser()
     {
         const Run scan = cli({QStringLiteral("scan"), QStringLiteral("--json")});
-        QVERIFY2(scan.exitCode == 0, scan.err.constData());
+        QVERIFY2(scan.exitCode == 0, qPrintable(scan.err));
         QJsonArray expected;
         for (int n : {1, 10, 20, 30, 40, 254})
             expected.append(
                 QJsonObject{{QStringLiteral("ip"), TestLan::hostAddress(n)},
                             {QStringLiteral("mac"), TestLan::macOf(n)},
                             {QStringLiteral("name"), n == 1 ? QStringLiteral("Roteador") : QString()}});
-        QCOMPARE(QJsonDocument::fromJson(scan.out).array(), expected);
+        QCOMPARE(QJsonDocument::fromJson(scan.out.toUtf8()).array(), expected);
         // Found by the helper's ARP requests: the kernel never had to resolve a host.
         QProcess neighbours;
         neighbours.start(QStringLiteral("ip"),
@@ -95,16 +74,17 @@ private slots:
         // Stored as the window stores a scan.
         const Run scans = cli({QStringLiteral("history"), QStringLiteral("scan"), QStringLiteral("--json")});
         QCOMPARE(scans.exitCode, 0);
-        const QJsonArray stored = QJsonDocument::fromJson(scans.out).array();
+        const QJsonArray stored = QJsonDocument::fromJson(scans.out.toUtf8()).array();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first()[QStringLiteral("ips")].toString(),
                  QStringLiteral("198.18.0.1,198.18.0.10,198.18.0.20,198.18.0.30,198.18.0.40,198.18.0.254"));
         QCOMPARE(stored.first()[QStringLiteral("device_count")].toInt(), 6);
         const Run devices = cli({QStringLiteral("devices"), QStringLiteral("--csv")});
         QCOMPARE(devices.exitCode, 0);
-        const QList<QByteArray> rows = devices.out.trimmed().split('\n');
+        const QStringList rows = devices.out.trimmed().split(QLatin1Char('\n'));
         QCOMPARE(rows.size(), 7);
-        QVERIFY2(rows.at(1).startsWith("1,198.18.0.1,02:18:00:00:00:01,,Roteador,"), rows.at(1).constData());
+        QVERIFY2(rows.at(1).startsWith(QStringLiteral("1,198.18.0.1,02:18:00:00:00:01,,Roteador,")),
+                 qPrintable(rows.at(1)));
     }
 };
 

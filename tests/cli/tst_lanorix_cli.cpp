@@ -13,24 +13,19 @@
 #include "core/settings/preferences_service.h"
 
 #include "await_task.h"
+#include "cli_process.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 // How the command runs: the system's language, and whether it can reach the credential store (a
 // script started by cron cannot).
@@ -53,34 +48,12 @@ class TstLanorixCli : public QObject
     Run cli(const QStringList &arguments, const Setting &setting = {},
             const QString &program = QStringLiteral(LANORIX_CLI)) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = m_home.path();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("LC_ALL"), setting.language);
-        env.insert(QStringLiteral("LANGUAGE"), setting.language.section(QLatin1Char('.'), 0, 0));
-        // No network manager to ask, and (unless wanted) no session bus and so no credential store.
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        if (!setting.credentialStore)
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, arguments);
-        Run r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            r.err = QStringLiteral("<did not finish>");
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err += QString::fromUtf8(p.readAllStandardError());
-        return r;
+        QProcessEnvironment env = cliEnvironment(m_home.path(), setting.language);
+        if (setting.credentialStore)
+            env.insert(
+                QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                QProcessEnvironment::systemEnvironment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        return runCli(QStringList{program} + arguments, env);
     }
 
     int storedSpeedTests() const
@@ -304,19 +277,10 @@ private slots:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
         junk.close();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), other.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), other.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(LANORIX_CLI), {QStringLiteral("devices")});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError())
-                    .startsWith(QStringLiteral("The history cannot be opened: ")));
+        const Run r = runCli({QStringLiteral(LANORIX_CLI), QStringLiteral("devices")},
+                             cliEnvironment(other.path(), QStringLiteral("en_US.UTF-8")));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("The history cannot be opened: ")), qPrintable(r.err));
         QCOMPARE(junk.size(), 4096);
     }
 };
