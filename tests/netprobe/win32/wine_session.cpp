@@ -154,7 +154,15 @@ WineSession::Output WineSession::finish(QProcess &process, int timeoutMs)
 WineSession::Output WineSession::run(const QStringList &arguments, int timeoutMs)
 {
     std::unique_ptr<QProcess> process = start(arguments);
-    return finish(*process, timeoutMs);
+    Output out = finish(*process, timeoutMs);
+    // Now and then Wine's own server drops a starting program's connection ("wine client error",
+    // before the program's first line): the call never reached the library, so it runs again once.
+    if (!out.ok() && out.entries.isEmpty() && out.text.contains(QLatin1String("wine client error"))) {
+        qInfo("Wine's server dropped the program before it ran; running it again");
+        process = start(arguments);
+        out = finish(*process, timeoutMs);
+    }
+    return out;
 }
 
 void WineSession::stopServer()
