@@ -157,6 +157,23 @@ Step apply(const char *text, std::size_t length, Pending *pending, int count, bo
 
 enum class Outcome { Done, Stopped, Failed };
 
+// After "done": true when the helper's output then ends with nothing more, before the deadline. A line
+// written after "done" may come in a later read than "done" itself.
+bool nothingFollows(int fd, const StopToken &token, double deadline)
+{
+    for (;;) {
+        if (token.stopped() || nowSeconds() >= deadline)
+            return false;
+        if (!waitReadable(fd, deadline))
+            continue;
+        char byte = 0;
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == 0;
+    }
+}
+
 // Reads the helper's lines until "done", a fault, the deadline or a stop.
 Outcome readHelper(int fd, Pending *pending, int count, const StopToken &token, ArpSettled settled,
                    void *context, double deadline)
@@ -193,7 +210,7 @@ Outcome readHelper(int fd, Pending *pending, int count, const StopToken &token, 
         if (changed)
             settled(context);
         if (step == Step::Done)
-            return Outcome::Done;
+            return nothingFollows(fd, token, deadline) ? Outcome::Done : Outcome::Failed;
         std::memmove(buffer, buffer + start, used - start);
         used -= start;
         if (used >= helper::kMaxLine)
