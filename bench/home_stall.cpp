@@ -113,6 +113,8 @@ std::shared_ptr<HomeController> realController(TestStores &stores, const QString
         SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
                            16},
         library);
+    // The figures are those of the sweep and the speed test; names are measured in bench/ui/device_names.
+    deps.nameSources = [] { return DeviceIdentities::Sources{}; };
     return std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
 }
 

@@ -37,7 +37,10 @@ HomeController::HomeController(std::shared_ptr<HistoryStore> history, std::share
       m_mobileSpeedTestService(std::make_unique<MobileSpeedTestService>()),
       m_nativeSpeedTestService(std::move(dependencies.nativeSpeedTestService)),
       m_wifiInfo(std::move(dependencies.wifiInfo)), m_defaultGateway(std::move(dependencies.defaultGateway)),
-      m_interfaceAddresses(std::move(dependencies.interfaceAddresses))
+      m_interfaceAddresses(std::move(dependencies.interfaceAddresses)),
+      m_identities(std::make_unique<DeviceIdentities>(m_devicesDao, dependencies.nameSources
+                                                                        ? dependencies.nameSources()
+                                                                        : DeviceIdentities::networkSources()))
 {
     if (!m_nativeSpeedTestService)
         m_nativeSpeedTestService = std::make_unique<NativeSpeedTestService>();
@@ -182,6 +185,12 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
     if (!self)
         co_return;
 
+    // Names are asked for while the devices are stored, and fill in as they arrive.
+    QList<DeviceIdentities::Device> identified;
+    for (const SubnetDevice &device : found)
+        identified.append({device.ip, device.mac});
+    m_identities->begin(localIp, gatewayIp, identified);
+
     QStringList addresses;
     for (const SubnetDevice &device : found) {
         if (device.ip.isEmpty())
@@ -189,16 +198,15 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
         const QString name = _getDeviceName(device.ip, localIp, gatewayIp);
         m_devices.append(DeviceModel{device.ip, device.mac, name});
         addresses << device.ip;
-        const QVariantMap row{{QStringLiteral("ip_address"), device.ip},
-                              {QStringLiteral("mac_address"), device.mac},
-                              {QStringLiteral("hostname"), name},
-                              {QStringLiteral("manufacturer"), QString()}};
+        // The maker, and any name already learned, go in with the row.
+        const QVariantMap row = m_identities->deviceRow(device.ip, name);
         // One at a time: two stores for the same address must never interleave.
         co_await m_devicesDao->insertOrUpdate(row);
         if (!self)
             co_return;
         notify();
     }
+    m_identities->devicesStored();
 
     m_scanProgress = 1;
     notify();
@@ -357,6 +365,7 @@ void HomeController::dispose()
     disconnect(m_history.get(), nullptr, this, nullptr);
     disconnect(m_loadedLatencySubscription);
     disconnect(m_latencyReportSubscription);
+    m_identities->stop();
     m_mobileSpeedTestService->dispose();
     m_nativeSpeedTestService->dispose();
     ObservableController::dispose();

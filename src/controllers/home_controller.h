@@ -3,6 +3,7 @@
 #include "core/database/models/network_stat.h"
 #include "core/database/models/scan_history.h"
 #include "core/latency/latency_statistics.h"
+#include "core/identity/device_identities.h"
 #include "core/models/device_model.h"
 #include "core/models/speed_status.h"
 #include "core/platform/gateway_lookup.h"
@@ -16,6 +17,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,9 @@ struct HomeControllerDependencies
     GatewaySource defaultGateway;                                   // GatewayLookup, ProcessCommandRunner
     InterfaceAddressSource interfaceAddresses;                      // systemInterfaceAddresses
     std::unique_ptr<NativeSpeedTestService> nativeSpeedTestService; // the build settings' endpoints
+    // How devices' names are learned after a sweep: DeviceIdentities::networkSources(). Tests give
+    // their own, or none, so that nothing is asked on a network that is not theirs.
+    std::function<DeviceIdentities::Sources()> nameSources;
 };
 
 // The dashboard's state and its two actions: the device scan (find the PC's address and gateway,
@@ -67,6 +72,8 @@ public:
     void dispose() override;
 
     NativeSpeedTestService &nativeSpeedTestService() const { return *m_nativeSpeedTestService; }
+    // Names, makers and kinds of the devices of the current or last scan, and their owners' names.
+    DeviceIdentities &identities() const { return *m_identities; }
 
     // The latest status record of the speed test; absent before the first.
     const std::optional<SpeedStatus> &speedStatus() const { return m_speedStatus; }
@@ -111,6 +118,7 @@ private:
     std::unique_ptr<WifiInfo> m_wifiInfo;
     GatewaySource m_defaultGateway;
     InterfaceAddressSource m_interfaceAddresses;
+    std::unique_ptr<DeviceIdentities> m_identities;
 
     std::optional<SpeedStatus> m_speedStatus;
     QMetaObject::Connection m_speedSubscription;

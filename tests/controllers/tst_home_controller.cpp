@@ -18,6 +18,24 @@ Q_DECLARE_METATYPE(QList<InterfaceAddress>)
 
 namespace {
 
+// Names the device at 192.168.7.20 as soon as it is asked, then ends.
+class OneNameSource : public NameSource
+{
+public:
+    QList<LookupRequest> requests;
+    void start(const LookupRequest &request) override
+    {
+        requests << request;
+        QTimer::singleShot(0, this, [this] {
+            DeviceFacts facts;
+            facts.dnsName = QStringLiteral("laserjet.lan");
+            emit factsFound(QStringLiteral("192.168.7.20"), facts);
+            emit finished();
+        });
+    }
+    void stop() override {}
+};
+
 class FailingDevicesDao : public DevicesDao
 {
 public:
@@ -146,6 +164,49 @@ private slots:
         // The histories reload in the background after the scan.
         QTRY_COMPARE(controller.scanHistory().size(), 1);
         QTRY_VERIFY(controller.lastScanTime().has_value());
+    }
+
+    // After the sweep every device is asked about; its maker goes in with its row, the names follow.
+    void scanLearnsMakersAndNames()
+    {
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        wifi->gateway = QStringLiteral("192.168.7.1");
+        auto service = std::make_unique<RecordingScanService>(unusedEndpoints(), missingNetprobeLibrary);
+        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("3C:A6:2F:11:22:33")},
+                           {QStringLiteral("192.168.7.20"), QStringLiteral("00:80:77:01:02:03")}};
+        OneNameSource *source = nullptr;
+        HomeController controller = m_stores->controller(
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service), nullptr,
+            [&source] {
+                DeviceIdentities::Sources sources;
+                auto one = std::make_unique<OneNameSource>();
+                source = one.get();
+                sources.push_back(std::move(one));
+                return sources;
+            });
+        QSignalSpy finished(&controller.identities(), &DeviceIdentities::lookupFinished);
+        awaitTask(controller.startDeviceScan());
+        QCOMPARE(source->requests.size(), 1);
+        QCOMPARE(source->requests[0].targets.size(), 2);
+        QTRY_COMPARE(finished.size(), 1);
+
+        const std::optional<DeviceIdentity> printer =
+            controller.identities().identityOf(QStringLiteral("192.168.7.20"));
+        QVERIFY(printer);
+        QCOMPARE(printer->facts.dnsName, QStringLiteral("laserjet.lan"));
+        QCOMPARE(controller.devices()[1].name, QString()); // the device list's own name stays as it was
+        const auto column = [this](const char *sql) {
+            QStringList values;
+            for (const QVariantMap &row : awaitTask(m_stores->db->execute(QString::fromLatin1(sql))).rows)
+                values << row.first().toString();
+            return values;
+        };
+        QTRY_COMPARE(column("SELECT hostname FROM devices ORDER BY id"),
+                     (QStringList{QStringLiteral("Roteador"), QStringLiteral("laserjet.lan")}));
+        QCOMPARE(column("SELECT manufacturer FROM devices ORDER BY id"),
+                 (QStringList{QStringLiteral("AVM Audiovisuelles Marketing und Computersysteme GmbH"),
+                              QStringLiteral("Brother industries, LTD.")}));
     }
 
     void scanThatFindsNothingWritesNoScanRow()

@@ -46,10 +46,11 @@ def device_card(s, ip):
 
 
 def icon_key(s, ip):
-    """Which picture the card of `ip` shows: the router, this PC, or another computer."""
+    """Which picture the card of `ip` shows: the router, this PC, or a device that says nothing of
+    its kind (this LAN's hosts announce nothing)."""
     if ip == s.facts["GATEWAY_IP"]:
         return "deviceIconRouter"
-    return "deviceIconThisComputer" if ip == s.facts["PC_IP"] else "deviceIconOtherComputer"
+    return "deviceIconThisComputer" if ip == s.facts["PC_IP"] else "deviceIconOther"
 
 
 def gauge(s):
@@ -110,7 +111,10 @@ def scan(s):
     with s.step("the scan stored"):
         stored = {(ip, mac.upper(), name) for ip, mac, name in
                   s.query("SELECT ip_address, mac_address, hostname FROM devices")}
-        expected = {(ip, mac.upper(), GATEWAY_NAME if ip == s.facts["GATEWAY_IP"] else "") for ip, mac in hosts}
+        # A host the PC's hosts file names is stored with that name, as the resolver gives it.
+        names = s.resolver_names()
+        expected = {(ip, mac.upper(), names.get(ip, GATEWAY_NAME if ip == s.facts["GATEWAY_IP"] else ""))
+                    for ip, mac in hosts}
         if stored != expected:
             raise AssertionError(f"the devices table holds {sorted(stored)}, expected {sorted(expected)}")
         scans = s.query("SELECT ips FROM scan_history")

@@ -55,7 +55,7 @@ def main():
         return 1
 
     from harness.build_config import BuildConfig
-    from harness.lan import TestLan
+    from harness.lan import NAMED_SCENARIOS, TestLan
     from harness import processes as procs
 
     procs.become_subreaper()
@@ -66,7 +66,8 @@ def main():
     os.makedirs(os.path.join(scenario_dir, "logs"))
     work = tempfile.mkdtemp(prefix="lanorix-e2e-")
     processes = procs.Processes(os.path.join(scenario_dir, "logs"))
-    lan = TestLan(f"e2e{os.getpid()}", os.path.join(SOURCE, "scripts"), config, work, processes, os.getpid())
+    lan = TestLan(f"e2e{os.getpid()}", os.path.join(SOURCE, "scripts"), config, work, processes, os.getpid(),
+                  names=args.scenario in NAMED_SCENARIOS)
     status = 1
     try:
         facts = lan.up()

@@ -7,6 +7,7 @@ import hashlib
 
 from common_steps import SLIDE_TITLES, expect_dashboard, expect_fact, open_view, start_on_dashboard
 from dashboard_scenarios import offline, scan, speed_test
+from device_scenarios import device_names
 from history_scenarios import history
 from harness.ui import CHECK_BOX, COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, containing, labelled
 
@@ -166,4 +167,5 @@ ALL = {
     "speed_test": speed_test,
     "offline": offline,
     "history": history,
+    "device_names": device_names,
 }

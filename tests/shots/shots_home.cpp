@@ -8,11 +8,15 @@
 #include "core/i18n/i18n.h"
 #include "core/utils/date_helper.h"
 #include "home_test_support.h"
+#include "modules/home/device_name_dialog.h"
 #include "modules/home/home_page.h"
+#include "modules/home/list_devices.h"
 #include "recording_launcher.h"
 #include "shared/widgets/history_line_chart.h"
 
 #include <QDateTime>
+#include <QDialog>
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -38,6 +42,31 @@ void fillHistory(HomeTestRig &rig)
         awaitTask(rig.stores.scans->insert(scan));
     }
     awaitTask(rig.controller->fetchLastActivities());
+}
+
+DeviceFacts named(QString DeviceFacts::*field, const char *name)
+{
+    DeviceFacts facts;
+    facts.*field = QString::fromUtf8(name);
+    if (field == &DeviceFacts::netbiosName)
+        facts.netbiosAnswered = true;
+    return facts;
+}
+
+DeviceFacts printer()
+{
+    DeviceFacts facts;
+    facts.services = {QStringLiteral("_ipp._tcp")};
+    facts.serviceName = QStringLiteral("Impressora da sala");
+    return facts;
+}
+
+DeviceFacts television()
+{
+    DeviceFacts facts;
+    facts.upnpTypes = {QStringLiteral("urn:schemas-upnp-org:device:MediaRenderer:1")};
+    facts.upnpName = QStringLiteral("TV da sala");
+    return facts;
 }
 
 void home(Shots &shots)
@@ -73,12 +102,37 @@ void home(Shots &shots)
         rig.service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 236.4, 51.2, 14));
         shots.save(shell, look.name + QStringLiteral("-tested"), {look.width, 900});
 
-        rig.service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("02:00:00:00:00:01")},
+        rig.service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("3C:A6:2F:11:22:33")},
                                {QStringLiteral("198.18.0.10"), QStringLiteral("02:00:00:00:00:0A")},
-                               {QStringLiteral("198.18.0.23"), QStringLiteral("02:00:00:00:00:17")},
+                               {QStringLiteral("198.18.0.20"), QStringLiteral("00:80:77:01:02:03")},
+                               {QStringLiteral("198.18.0.23"), QStringLiteral("DA:A1:19:00:00:17")},
+                               {QStringLiteral("198.18.0.30"), QStringLiteral("14:FE:B5:0A:0B:0C")},
+                               {QStringLiteral("198.18.0.40"), QStringLiteral("20:85:93:B1:23:45")},
                                {QStringLiteral("198.18.0.42"), QString()}};
+        awaitTask(rig.stores.devices->setOwnerName(QStringLiteral("14:FE:B5:0A:0B:0C"),
+                                                   QStringLiteral("Notebook da Ana")));
+        rig.names->facts = {{QStringLiteral("198.18.0.1"), named(&DeviceFacts::dnsName, "fritz.box")},
+                            {QStringLiteral("198.18.0.20"), printer()},
+                            {QStringLiteral("198.18.0.23"), named(&DeviceFacts::mdnsName, "Galaxy-S21")},
+                            {QStringLiteral("198.18.0.30"), named(&DeviceFacts::netbiosName, "DESKTOP-7Q2K")},
+                            {QStringLiteral("198.18.0.40"), television()}};
+        QSignalSpy learned(&rig.controller->identities(), &DeviceIdentities::lookupFinished);
         awaitTask(rig.controller->startDeviceScan());
+        learned.wait(2000);
         shots.save(shell, look.name + QStringLiteral("-scanned"), {look.width, 900});
+        // Every card of that scan, each with the picture of its kind.
+        if (look.width == 1280) {
+            ListDevices list(rig.controller);
+            shots.save(list, look.name + QStringLiteral("-devices"), {460, 1000});
+        }
+        // The dialog that names a device, over the list.
+        if (look.width == 1280) {
+            const std::optional<DeviceIdentity> tv =
+                rig.controller->identities().identityOf(QStringLiteral("198.18.0.40"));
+            QDialog *dialog = showDeviceNameDialog(&shell, rig.controller, *tv);
+            shots.saveShown(*dialog, look.name + QStringLiteral("-device-name"));
+            dialog->reject();
+        }
 
         if (look.width == 1280 && !look.dark) {
             facts->setHasInternet(false);

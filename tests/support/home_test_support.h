@@ -11,7 +11,10 @@
 #include "modules/home/home_page.h"
 
 #include <QCoroSignal>
+#include <QHostAddress>
 #include <QList>
+#include <QMap>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -49,10 +52,31 @@ public:
     void publishLatency(const LatencyReport &report) { emit latencyMeasured(report); }
 };
 
+// Answers every look-up at once with the facts set beforehand, then ends: names without a network.
+class TableNameSource : public NameSource
+{
+public:
+    QMap<QString, DeviceFacts> facts; // by address
+
+    void start(const LookupRequest &request) override
+    {
+        QTimer::singleShot(0, this, [this, request] {
+            for (const QHostAddress &target : request.targets) {
+                if (facts.contains(target.toString()))
+                    emit factsFound(target.toString(), facts.value(target.toString()));
+            }
+            emit finished();
+        });
+    }
+    void stop() override {}
+};
+
 struct HomeTestRig
 {
     TestStores stores;
     ScriptedSpeedService *service = nullptr;
+    // What the devices' names are, as a name source would say them; empty: nothing is learned.
+    TableNameSource *names = nullptr;
     std::shared_ptr<HomeController> controller;
 
     HomeTestRig()
@@ -71,6 +95,14 @@ struct HomeTestRig
         deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
         deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
         deps.nativeSpeedTestService = std::move(scripted);
+        // Names come from a table: these addresses are not ours to probe.
+        deps.nameSources = [this] {
+            DeviceIdentities::Sources sources;
+            auto table = std::make_unique<TableNameSource>();
+            names = table.get();
+            sources.push_back(std::move(table));
+            return sources;
+        };
         controller = std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
     }
 

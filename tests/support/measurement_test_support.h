@@ -24,13 +24,19 @@ public:
     std::optional<QString> gateway;
     bool fail = false;
 
+    // Copies: co_return moves from a member, and a second scan would find it empty.
     QCoro::Task<std::optional<QString>> wifiIP() override
     {
         if (fail)
             throw std::runtime_error("wifi component failed");
-        co_return ip;
+        std::optional<QString> answer = ip;
+        co_return answer;
     }
-    QCoro::Task<std::optional<QString>> wifiGatewayIP() override { co_return gateway; }
+    QCoro::Task<std::optional<QString>> wifiGatewayIP() override
+    {
+        std::optional<QString> answer = gateway;
+        co_return answer;
+    }
     QCoro::Task<std::optional<QString>> wifiBSSID() override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> wifiBroadcast() override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> wifiIPv6() override { co_return std::nullopt; }
@@ -67,15 +73,18 @@ struct TestStores
     std::shared_ptr<HistoryStore> history = std::make_shared<HistoryStore>(stats, scans, db);
 
     // The platform knows no gateway and no command ever runs; the devices store may be replaced.
+    // Names are asked of the given sources only (none by default): these addresses are not ours.
     HomeController controller(std::unique_ptr<WifiInfo> wifi, InterfaceAddressSource interfaces,
                               std::unique_ptr<NativeSpeedTestService> service,
-                              std::shared_ptr<DevicesDao> devicesStore = nullptr)
+                              std::shared_ptr<DevicesDao> devicesStore = nullptr,
+                              std::function<DeviceIdentities::Sources()> nameSources = {})
     {
         HomeControllerDependencies deps;
         deps.wifiInfo = std::move(wifi);
         deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
         deps.interfaceAddresses = std::move(interfaces);
         deps.nativeSpeedTestService = std::move(service);
+        deps.nameSources = nameSources ? nameSources : [] { return DeviceIdentities::Sources{}; };
         return HomeController(history, devicesStore ? devicesStore : devices, std::move(deps));
     }
 };

@@ -3,10 +3,11 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -115,15 +116,41 @@ bool TestLan::up(const Options &options)
         args << QStringLiteral("--queue-latency") << options.queueLatency;
     if (!options.congestionControl.isEmpty())
         args << QStringLiteral("--cc") << options.congestionControl;
-    QTemporaryFile hostsFile;
-    if (!options.hostsFileText.isEmpty()) {
-        if (!hostsFile.open()) {
-            m_error = QStringLiteral("cannot write the hosts file: ") + hostsFile.errorString();
-            return false;
+    for (auto it = options.macs.cbegin(); it != options.macs.cend(); ++it)
+        args << QStringLiteral("--mac") << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    // The files the script reads while it builds the LAN; gone once it has.
+    QTemporaryDir files;
+    QString writeError;
+    const auto write = [&](const QString &name, const QString &text) {
+        QFile file(files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+            writeError = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
+            return QString();
         }
-        hostsFile.write(options.hostsFileText.toUtf8());
-        hostsFile.flush();
-        args << QStringLiteral("--hosts-file") << hostsFile.fileName();
+        return file.fileName();
+    };
+    if (!options.hostsFileText.isEmpty())
+        args << QStringLiteral("--hosts-file") << write(QStringLiteral("hosts"), options.hostsFileText);
+    if (options.dnsHost > 0)
+        args << QStringLiteral("--dns")
+             << QStringLiteral("%1:%2")
+                    .arg(options.dnsHost)
+                    .arg(write(QStringLiteral("dns-hosts"), options.dnsHostsText));
+    if (options.mdnsHost > 0) {
+        QDir(files.path()).mkdir(QStringLiteral("services"));
+        for (int i = 0; i < options.mdnsServices.size(); ++i)
+            write(QStringLiteral("services/%1.service").arg(i), options.mdnsServices[i]);
+        args << QStringLiteral("--mdns")
+             << QStringLiteral("%1:%2:%3")
+                    .arg(options.mdnsHost)
+                    .arg(options.mdnsName, files.filePath(QStringLiteral("services")));
+    }
+    if (!options.responderSpec.isEmpty())
+        args << QStringLiteral("--responder")
+             << write(QStringLiteral("responder.json"), options.responderSpec);
+    if (!writeError.isEmpty()) {
+        m_error = writeError;
+        return false;
     }
 
     QProcess p;
@@ -143,6 +170,20 @@ bool TestLan::up(const Options &options)
             m_stateDir = line.mid(10);
     }
     return true;
+}
+
+QList<qint64> TestLan::daemonPids() const
+{
+    QList<qint64> pids;
+    const QStringList files = QDir(m_stateDir).entryList({QStringLiteral("*.pid")}, QDir::Files);
+    for (const QString &name : files) {
+        QFile file(QDir(m_stateDir).filePath(name));
+        bool ok = false;
+        const qint64 pid = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong(&ok) : 0;
+        if (ok && pid > 0)
+            pids << pid;
+    }
+    return pids;
 }
 
 void TestLan::down()

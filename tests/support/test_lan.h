@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,15 +17,23 @@ public:
         QList<int> hosts;     // full IP stack: answer ARP and TCP
         QList<int> slowHosts; // answer ARP only after slowMs, nothing else
         int slowMs = 150;
-        QList<int> silentHosts;    // answer ARP at once, drop everything else
-        QList<int> lossyHosts;     // drop ARP requests (see lossyDrop)
-        int lossyDrop = 1;         // of every lossyDrop + 1 requests only the last is answered
-        int httpHost = 0;          // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
-        QString rate;              // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
-        QString burst;             // tbf burst, e.g. "32kb"; empty: the script's default
+        QList<int> silentHosts;  // answer ARP at once, drop everything else
+        QList<int> lossyHosts;   // drop ARP requests (see lossyDrop)
+        int lossyDrop = 1;       // of every lossyDrop + 1 requests only the last is answered
+        int httpHost = 0;        // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
+        QString rate;            // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
+        QString burst;           // tbf burst, e.g. "32kb"; empty: the script's default
         QString queueLatency;      // tbf latency (how long a packet may wait), e.g. "2000ms"; empty: 50ms
         QString congestionControl; // TCP congestion control in both namespaces, e.g. "cubic"
-        QString hostsFileText;     // /etc/hosts of the PC namespace (seen by ip netns exec)
+        QString hostsFileText;   // /etc/hosts of the PC namespace (seen by ip netns exec)
+        QMap<int, QString> macs; // hosts (of `hosts`) with a hardware address of their own
+        // Names of the LAN, each answered by a real daemon or a responder of ours (scripts/testlan):
+        int dnsHost = 0;      // dnsmasq answering for dnsHostsText; the PC resolves through it
+        QString dnsHostsText; // hosts-file lines
+        int mdnsHost = 0;     // avahi-daemon announcing mdnsName.local and mdnsServices
+        QString mdnsName;
+        QStringList mdnsServices; // avahi service files (XML)
+        QString responderSpec;    // JSON for scripts/testlan-name-responder.py (NetBIOS, SSDP, mDNS)
 
         // Hosts 1, 20 and 254 with a full IP stack, 30 answering only after 150 ms, 40 dropping every
         // first request: what a sweep must find whole, whichever way it resolves.
@@ -54,6 +63,10 @@ public:
     // nginx's access log: one line per finished request,
     // "METHOD URI STATUS REQUEST_LENGTH BYTES_SENT END_EPOCH_SECONDS REQUEST_SECONDS".
     QString accessLogPath() const { return m_stateDir + QStringLiteral("/access.log"); }
+    // The name responder's HTTP requests, one line each: "HOST_ADDRESS PATH CLIENT_ADDRESS".
+    QString responderLogPath() const { return m_stateDir + QStringLiteral("/responder-requests.log"); }
+    // The processes the LAN runs besides the kernel's (nginx, dnsmasq, avahi-daemon, responders).
+    QList<qint64> daemonPids() const;
 
     // A command line that runs the command on the PC: ip netns exec <name>-c command...
     QStringList pcCommand(const QStringList &command) const;

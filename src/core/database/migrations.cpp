@@ -21,6 +21,14 @@ void addScanDateIndex(SqliteConnection &db)
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scan_history_date ON scan_history(date);"));
 }
 
+// Version 6: the names people give their devices, kept by hardware address ("AA:BB:CC:DD:EE:FF")
+// so that a device keeps its name whatever address it gets.
+void addDeviceNames(SqliteConnection &db)
+{
+    db.execute(QStringLiteral(
+        "CREATE TABLE device_names (mac_address TEXT PRIMARY KEY, name TEXT NOT NULL, named_at TEXT)"));
+}
+
 } // namespace
 
 void Migrations::onCreate(SqliteConnection &db, int version)
@@ -48,6 +56,7 @@ void Migrations::onCreate(SqliteConnection &db, int version)
         db.execute(statement);
     addLatencyColumns(db);
     addScanDateIndex(db);
+    addDeviceNames(db);
 }
 
 void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
@@ -62,6 +71,8 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
         addLatencyColumns(db);
     if (oldVersion < 5)
         addScanDateIndex(db);
+    if (oldVersion < 6)
+        addDeviceNames(db);
 }
 
 QStringList Migrations::missing(SqliteConnection &db)
@@ -79,6 +90,8 @@ QStringList Migrations::missing(SqliteConnection &db)
               QStringLiteral("total_traffic_mb"), QStringLiteral("created_at")}},
             {QStringLiteral("scan_history"),
              {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("ips")}},
+            {QStringLiteral("device_names"),
+             {QStringLiteral("mac_address"), QStringLiteral("name"), QStringLiteral("named_at")}},
         };
         for (const auto &latencyColumn : NetworkStat::latencyColumns())
             tables[1].second.append(latencyColumn.first);

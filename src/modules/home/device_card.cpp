@@ -1,9 +1,13 @@
 #include "device_card.h"
 
 #include "core/i18n/i18n.h"
+#include "core/identity/hardware_address.h"
+#include "core/identity/identity_rules.h"
+#include "core/identity/identity_texts.h"
 #include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/surface_colors.h"
+#include "shared/widgets/icon_button.h"
 #include "shared/widgets/orvix_decoration.h"
 
 #include <QHBoxLayout>
@@ -14,88 +18,119 @@
 namespace {
 
 constexpr int kIconSize = 32;
+constexpr int kMaxLines = 5;
 
-AppIcon iconOf(DeviceListRules::DeviceKind kind)
+AppIcon iconOf(DeviceKind kind)
 {
     switch (kind) {
-    case DeviceListRules::DeviceKind::ThisComputer:
-        return AppIcon::Laptop;
-    case DeviceListRules::DeviceKind::Router:
+    case DeviceKind::Router:
         return AppIcon::Router;
-    case DeviceListRules::DeviceKind::OtherComputer:
+    case DeviceKind::ThisComputer:
+        return AppIcon::Laptop;
+    case DeviceKind::Computer:
+        return AppIcon::DesktopWindows;
+    case DeviceKind::PhoneOrTablet:
+        return AppIcon::Smartphone;
+    case DeviceKind::Printer:
+        return AppIcon::Print;
+    case DeviceKind::MediaPlayer:
+        return AppIcon::LiveTv;
+    case DeviceKind::NetworkStorage:
+        return AppIcon::Storage;
+    case DeviceKind::Other:
         break;
     }
-    return AppIcon::DesktopWindows;
-}
-
-// What the icon stands for, for screen readers.
-QString iconName(DeviceListRules::DeviceKind kind)
-{
-    switch (kind) {
-    case DeviceListRules::DeviceKind::ThisComputer:
-        return I18n::t(QStringLiteral("deviceIconThisComputer"));
-    case DeviceListRules::DeviceKind::Router:
-        return I18n::t(QStringLiteral("deviceIconRouter"));
-    case DeviceListRules::DeviceKind::OtherComputer:
-        break;
-    }
-    return I18n::t(QStringLiteral("deviceIconOtherComputer"));
+    return AppIcon::DevicesOther;
 }
 
 } // namespace
 
-DeviceCard::DeviceCard(const DeviceModel &device, const std::optional<QString> &localIp,
-                       const std::optional<QString> &gatewayIp, QWidget *parent)
-    : QWidget(parent), m_device(device), m_kind(DeviceListRules::deviceKind(device.ip, localIp, gatewayIp))
+DeviceCard::DeviceCard(const DeviceIdentity &identity, QWidget *parent)
+    : QWidget(parent), m_identity(identity), m_icon(new QLabel)
 {
     setObjectName(QStringLiteral("deviceCard"));
-    const QColor text = SurfaceColors::text();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    row->addWidget(getIcon(text), 0, Qt::AlignVCenter);
-    row->addWidget(labelsCard(text), 1);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
 
-QWidget *DeviceCard::getIcon(const QColor &color)
-{
     // A picture, not a glyph of the icon font: screen readers must not read a private character.
-    auto *icon = new QLabel;
-    icon->setObjectName(QStringLiteral("deviceIcon"));
-    icon->setAccessibleName(iconName(m_kind));
-    icon->setPixmap(AppIcons::pixmap(iconOf(m_kind), color, kIconSize, devicePixelRatioF()));
-    icon->setFixedSize(kIconSize, kIconSize);
-    return icon;
-}
+    m_icon->setObjectName(QStringLiteral("deviceIcon"));
+    m_icon->setFixedSize(kIconSize, kIconSize);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
-QWidget *DeviceCard::labelsCard(const QColor &color)
-{
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    QStringList texts;
-    if (!m_device.name.isEmpty())
-        texts << QStringLiteral("Nome: ") + m_device.name;
-    texts << QStringLiteral("IP: ") + m_device.ip;
-    if (!m_device.mac.isEmpty())
-        texts << QStringLiteral("MAC: ") + m_device.mac;
-    for (const QString &text : texts) {
-        auto *line = new QLabel(text);
-        OrvixStyle::apply(line, OrvixStyle::subtitle1(), color);
+    for (int i = 0; i < kMaxLines; ++i) {
+        auto *line = new QLabel;
+        // Names come from the network: shown as text, never read as markup.
+        line->setTextFormat(Qt::PlainText);
+        OrvixStyle::apply(line, OrvixStyle::subtitle1(), SurfaceColors::text());
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line->setWordWrap(true); // long makers' and devices' names wrap rather than widen the list
         column->addWidget(line);
         m_lines << line;
     }
-    return box;
+    row->addWidget(box, 1);
+
+    // Names are kept by hardware address: a device without one cannot be given a name.
+    if (HardwareAddress::parse(identity.mac)) {
+        m_rename = new IconButton(AppIcon::Edit, 20, 32);
+        m_rename->setObjectName(QStringLiteral("renameDevice"));
+        m_rename->setToolTip(I18n::t(QStringLiteral("renameDevice")));
+        m_rename->setAccessibleName(m_rename->toolTip());
+        connect(m_rename, &IconButton::clicked, this, [this] { emit renameRequested(m_identity); });
+        row->addWidget(m_rename, 0, Qt::AlignTop);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    showIdentity();
+}
+
+void DeviceCard::setIdentity(const DeviceIdentity &identity)
+{
+    if (identity == m_identity)
+        return;
+    m_identity = identity;
+    showIdentity();
+}
+
+void DeviceCard::showIdentity()
+{
+    m_kind = IdentityRules::kind(m_identity);
+    m_icon->setAccessibleName(IdentityTexts::kindName(m_kind));
+    // Drawn in the theme's text colour; screens are built again when the theme changes.
+    m_icon->setPixmap(
+        AppIcons::pixmap(iconOf(m_kind), SurfaceColors::text(), kIconSize, devicePixelRatioF()));
+    const QStringList texts = IdentityTexts::cardLines(m_identity);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QLabel *line = m_lines[i];
+        const QString text = texts.value(i);
+        if (line->text() != text)
+            line->setText(text);
+        line->setVisible(!text.isEmpty());
+        // The name stands out from the facts below it. Set once polished: the application's style
+        // sheet would otherwise set the font again when the card is first shown.
+        line->ensurePolished();
+        QFont font = line->font();
+        font.setBold(text.startsWith(QLatin1String("Nome: ")));
+        line->setFont(font);
+    }
+    if (m_rename) {
+        // Every card has one: the device it names tells them apart.
+        const QString name = IdentityRules::bestName(m_identity);
+        m_rename->setAccessibleDescription(name.isEmpty() ? m_identity.ip
+                                                          : name + QStringLiteral(", ") + m_identity.ip);
+    }
 }
 
 QStringList DeviceCard::lines() const
 {
     QStringList texts;
-    for (const QLabel *line : m_lines)
-        texts << line->text();
+    for (const QLabel *line : m_lines) {
+        if (!line->text().isEmpty())
+            texts << line->text();
+    }
     return texts;
 }
 

@@ -1,35 +1,43 @@
 #pragma once
 
-#include "core/dashboard/device_list_rules.h"
-#include "core/models/device_model.h"
+#include "core/identity/device_identity.h"
 
+#include <QList>
 #include <QWidget>
 
-#include <optional>
-
+class IconButton;
 class QLabel;
 
-// One device of the list: an icon (this PC, the router or another computer) beside its name, address
-// and hardware address, in the device-card box.
+// One device of the list: a picture of its kind beside its name, kind, maker, address and hardware
+// address, in the device-card box, and a button to give it a name of one's own. What it shows follows
+// setIdentity() in place, so a card never moves while names arrive.
 class DeviceCard : public QWidget
 {
     Q_OBJECT
 public:
-    DeviceCard(const DeviceModel &device, const std::optional<QString> &localIp,
-               const std::optional<QString> &gatewayIp, QWidget *parent = nullptr);
+    explicit DeviceCard(const DeviceIdentity &identity, QWidget *parent = nullptr);
 
-    DeviceListRules::DeviceKind kind() const { return m_kind; }
-    // The lines shown, in order ("Nome: ...", "IP: ...", "MAC: ...").
+    void setIdentity(const DeviceIdentity &identity);
+    const DeviceIdentity &identity() const { return m_identity; }
+    DeviceKind kind() const { return m_kind; }
+    // The lines shown, in order ("Nome: ...", the kind, the maker, "IP: ...", "MAC: ...").
     QStringList lines() const;
+    // Absent for a device without a hardware address: names are kept by it.
+    IconButton *renameButton() const { return m_rename; }
+
+signals:
+    // The person asked to name this device.
+    void renameRequested(const DeviceIdentity &identity);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QWidget *getIcon(const QColor &color);
-    QWidget *labelsCard(const QColor &color);
+    void showIdentity();
 
-    DeviceModel m_device;
-    DeviceListRules::DeviceKind m_kind;
+    DeviceIdentity m_identity;
+    DeviceKind m_kind = DeviceKind::Other;
+    QLabel *m_icon;
     QList<QLabel *> m_lines;
+    IconButton *m_rename = nullptr;
 };

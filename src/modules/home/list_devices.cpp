@@ -5,6 +5,7 @@
 #include "core/i18n/i18n.h"
 #include "core/utils/failure_text.h"
 #include "device_card.h"
+#include "device_name_dialog.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
 #include "shared/widgets/dialogs.h"
@@ -45,7 +46,8 @@ ListDevices::ListDevices(std::shared_ptr<HomeController> controller, QWidget *pa
     auto *emptyLayout = new QVBoxLayout(m_empty);
     emptyLayout->addWidget(m_start, 0, Qt::AlignCenter);
 
-    m_list->setContentsMargins(0, 0, 0, 0);
+    // Room below the last card, so that the floating refresh button never hides its controls.
+    m_list->setContentsMargins(0, 0, 0, kRefreshBox + 8);
     m_list->setSpacing(8);
     m_list->addStretch(1);
     m_scroll = new VerticalScrollArea(m_listBox);
@@ -76,7 +78,23 @@ ListDevices::ListDevices(std::shared_ptr<HomeController> controller, QWidget *pa
     connect(m_start, &OrvixButton::clicked, this, [this] { _startScan(); });
     connect(m_refresh, &IconButton::clicked, this, [this] { _startScan(); });
     connect(m_controller.get(), &HomeController::changed, this, &ListDevices::sync);
+    // Names, makers and kinds fill in card by card, in place.
+    connect(&m_controller->identities(), &DeviceIdentities::identityChanged, this,
+            [this](const DeviceIdentity &identity) {
+                for (DeviceCard *card : cards()) {
+                    if (card->identity().ip == identity.ip)
+                        card->setIdentity(identity);
+                }
+            });
     sync();
+}
+
+DeviceIdentity ListDevices::identityOf(const DeviceModel &device) const
+{
+    const HomeController &home = *m_controller;
+    if (std::optional<DeviceIdentity> known = home.identities().identityOf(device.ip))
+        return *known;
+    return DeviceIdentities::initial({device.ip, device.mac}, home.localIp().value_or(QString()), home.gatewayIp());
 }
 
 QList<DeviceCard *> ListDevices::cards() const
@@ -135,8 +153,13 @@ void ListDevices::buildDeviceList()
         ++keep;
     for (int i = keep; i < existing.size(); ++i)
         delete existing[i];
-    for (int i = keep; i < home.devices().size(); ++i)
-        m_list->insertWidget(i, new DeviceCard(home.devices()[i], home.localIp(), home.gatewayIp()));
+    for (int i = keep; i < home.devices().size(); ++i) {
+        auto *card = new DeviceCard(identityOf(home.devices()[i]));
+        connect(card, &DeviceCard::renameRequested, this, [this](const DeviceIdentity &identity) {
+            showDeviceNameDialog(this, m_controller, identity);
+        });
+        m_list->insertWidget(i, card);
+    }
     m_shownDevices = home.devices();
     m_shownLocalIp = home.localIp();
     m_shownGatewayIp = home.gatewayIp();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/identity/device_identity.h"
 #include "core/models/device_model.h"
 
 #include <QCoroTask>
@@ -51,6 +52,8 @@ private:
     void sync();
     void buildDeviceList();
     void placeOverlays();
+    // What is known of the device now (its identity, or at least its maker and role).
+    DeviceIdentity identityOf(const DeviceModel &device) const;
     QCoro::Task<> _startScan();
 
     std::shared_ptr<HomeController> m_controller;

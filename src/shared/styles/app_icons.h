@@ -47,6 +47,12 @@ enum class AppIcon : char16_t {
     FileUpload = 0xe2c6,
     ShowChart = 0xe6e1,
     History = 0xe889,
+    Smartphone = 0xe32c,
+    Print = 0xe8ad,
+    LiveTv = 0xe639,
+    Storage = 0xe1db,
+    DevicesOther = 0xe337,
+    Edit = 0xe3c9,
 };
 
 class AppIcons

@@ -1,5 +1,5 @@
 // The dashboard's rules that need no screen: the figures and footers of the summary, the gauge,
-// the start button, the completion watch, the device icons, the scan strip and the recent activity.
+// the start button, the completion watch, the scan strip and the recent activity.
 #include "core/dashboard/dashboard_figures.h"
 #include "core/dashboard/device_list_rules.h"
 #include "core/dashboard/recent_activity.h"
@@ -14,7 +14,6 @@
 Q_DECLARE_METATYPE(NetworkPoint)
 Q_DECLARE_METATYPE(std::optional<SpeedStatus>)
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(DeviceListRules::DeviceKind)
 
 namespace {
 
@@ -207,38 +206,6 @@ private slots:
         for (const SpeedStatus &record : records)
             seen << int(watch.observe(record));
         QCOMPARE(seen, outcomes);
-    }
-
-    void deviceKind_data()
-    {
-        using Kind = DeviceListRules::DeviceKind;
-        QTest::addColumn<QString>("ip");
-        QTest::addColumn<std::optional<QString>>("local");
-        QTest::addColumn<std::optional<QString>>("gateway");
-        QTest::addColumn<Kind>("kind");
-        const std::optional<QString> none;
-        QTest::newRow("this PC") << QStringLiteral("192.168.1.37")
-                                 << std::optional(QStringLiteral("192.168.1.37"))
-                                 << std::optional(QStringLiteral("192.168.1.1")) << Kind::ThisComputer;
-        QTest::newRow("router, addresses trimmed")
-            << QStringLiteral(" 192.168.1.1\n") << std::optional(QStringLiteral("192.168.1.37"))
-            << std::optional(QStringLiteral("192.168.1.1 ")) << Kind::Router;
-        QTest::newRow("another computer")
-            << QStringLiteral("192.168.1.20") << std::optional(QStringLiteral("192.168.1.37"))
-            << std::optional(QStringLiteral("192.168.1.1")) << Kind::OtherComputer;
-        QTest::newRow("absent addresses never match, not even an empty one")
-            << QString() << none << none << Kind::OtherComputer;
-        QTest::newRow("local checked before gateway")
-            << QStringLiteral("10.0.0.1") << std::optional(QStringLiteral("10.0.0.1"))
-            << std::optional(QStringLiteral("10.0.0.1")) << Kind::ThisComputer;
-    }
-    void deviceKind()
-    {
-        QFETCH(QString, ip);
-        QFETCH(std::optional<QString>, local);
-        QFETCH(std::optional<QString>, gateway);
-        QFETCH(DeviceListRules::DeviceKind, kind);
-        QCOMPARE(DeviceListRules::deviceKind(ip, local, gateway), kind);
     }
 
     void scanStrip_data()

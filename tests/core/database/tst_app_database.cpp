@@ -175,10 +175,11 @@ private slots:
 
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
-        QCOMPARE(schemaObjects(raw), strings({"index idx_device_sessions_device", "index idx_devices_ip",
-                                              "index idx_devices_mac", "index idx_network_stats_date",
-                                              "index idx_scan_history_date", "table device_sessions",
-                                              "table devices", "table network_stats", "table scan_history"}));
+        QCOMPARE(
+            schemaObjects(raw),
+            strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
+                     "index idx_network_stats_date", "index idx_scan_history_date", "table device_names",
+                     "table device_sessions", "table devices", "table network_stats", "table scan_history"}));
         // Readers elsewhere (another window, the command line) never hold up a write.
         QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
         QStringList columns = strings({"id", "date", "download_speed", "upload_speed", "ping",
@@ -202,6 +203,19 @@ private slots:
                                           .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY "
                                                   "AUTOINCREMENT, date TEXT, ips TEXT);")
                                           .append(versionPragma(3))
+                                   << QStringLiteral("12.5");
+        QTest::newRow("version 4") << QByteArray(versionTwoSchema)
+                                          .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY "
+                                                  "AUTOINCREMENT, date TEXT, ips TEXT);")
+                                          .append(latencyColumnsSql())
+                                          .append(versionPragma(4))
+                                   << QStringLiteral("12.5");
+        QTest::newRow("version 5") << QByteArray(versionTwoSchema)
+                                          .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY "
+                                                  "AUTOINCREMENT, date TEXT, ips TEXT);"
+                                                  "CREATE INDEX idx_scan_history_date ON scan_history(date);")
+                                          .append(latencyColumnsSql())
+                                          .append(versionPragma(5))
                                    << QStringLiteral("12.5");
     }
 
@@ -240,9 +254,12 @@ private slots:
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
         QStringList expectedObjects = objectsBefore;
-        if (!expectedObjects.contains(QStringLiteral("table scan_history")))
-            expectedObjects << QStringLiteral("table scan_history");
-        expectedObjects << QStringLiteral("index idx_scan_history_date");
+        for (const QString &object :
+             {QStringLiteral("table scan_history"), QStringLiteral("index idx_scan_history_date"),
+              QStringLiteral("table device_names")}) {
+            if (!expectedObjects.contains(object))
+                expectedObjects << object;
+        }
         expectedObjects.sort();
         QCOMPARE(schemaObjects(raw), expectedObjects);
         QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
@@ -274,9 +291,11 @@ private slots:
         {
             RawDb raw(path);
             raw.exec(versionTwoSchema);
-            raw.exec("CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);"
-                     "CREATE INDEX idx_scan_history_date ON scan_history(date);"
-                     "CREATE TABLE added_later (id INTEGER PRIMARY KEY, note TEXT);");
+            raw.exec(
+                "CREATE TABLE scan_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, ips TEXT);"
+                "CREATE INDEX idx_scan_history_date ON scan_history(date);"
+                "CREATE TABLE device_names (mac_address TEXT PRIMARY KEY, name TEXT NOT NULL, named_at TEXT);"
+                "CREATE TABLE added_later (id INTEGER PRIMARY KEY, note TEXT);");
             raw.exec(latencyColumnsSql().constData());
             raw.exec(versionPragma(version).constData());
             // Already in the journal mode the program keeps its files in.
@@ -357,11 +376,11 @@ private slots:
             << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 7;")
             << QStringLiteral(
                    "lacks what this version of Lanorix needs: devices, network_stats, scan_history");
-        QTest::newRow("current version, a table short")
+        QTest::newRow("current version, tables short")
             << QByteArray(versionTwoSchema)
                    .append(latencyColumnsSql())
                    .append(versionPragma(AppDatabase::schemaVersion))
-            << QStringLiteral("lacks what this version of Lanorix needs: scan_history");
+            << QStringLiteral("lacks what this version of Lanorix needs: scan_history, device_names");
     }
     void filesOfOthersAreNeverWritten()
     {

@@ -118,6 +118,31 @@ private slots:
         QCOMPARE(awaitTask(dao.getLastScanTime()), std::nullopt);
     }
 
+    // One name per hardware address: a second name replaces the first; a name is only ever a value,
+    // whatever it holds.
+    void ownerNamesAreKeptByHardwareAddress()
+    {
+        DevicesDao dao(m_db);
+        const QString hostile = QStringLiteral("TV'); DROP TABLE devices; --");
+        awaitTask(dao.setOwnerName(QStringLiteral("AA:00:00:00:00:01"), QStringLiteral("first")));
+        awaitTask(dao.setOwnerName(QStringLiteral("AA:00:00:00:00:01"), hostile));
+        awaitTask(dao.setOwnerName(QStringLiteral("AA:00:00:00:00:02"), QStringLiteral("other")));
+        QCOMPARE(awaitTask(dao.ownerNames()),
+                 (QMap<QString, QString>{{QStringLiteral("AA:00:00:00:00:01"), hostile},
+                                         {QStringLiteral("AA:00:00:00:00:02"), QStringLiteral("other")}}));
+        awaitTask(dao.removeOwnerName(QStringLiteral("AA:00:00:00:00:02")));
+        QCOMPARE(awaitTask(dao.ownerNames()).keys(), QStringList{QStringLiteral("AA:00:00:00:00:01")});
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 awaitTask(dao.setOwnerName(QStringLiteral("AA:00:00:00:00:03"), QString())));
+        awaitTask(dao.insertOrUpdate(device(QStringLiteral("10.0.0.1"), QStringLiteral("aa"))));
+        QCOMPARE(awaitTask(m_db->execute(QStringLiteral("SELECT COUNT(*) AS n FROM devices")))
+                     .rows.value(0)
+                     .value(QStringLiteral("n"))
+                     .toInt(),
+                 1);
+        awaitTask(dao.deleteAll());
+    }
+
     void emptyDevicesHaveNoLastScanTime()
     {
         DevicesDao dao(m_db);

@@ -112,6 +112,34 @@ class Desktop:
         xtest.fake_input(self.x, X.ButtonRelease, 1)
         self.x.sync()
 
+    # --- the keyboard --------------------------------------------------------------------------
+    def key(self, name, shift=False):
+        """One key pressed and released, as the keyboard sends it ("Return", "Tab", "a")."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        if not code:
+            raise ValueError(f"no key for {name!r} on the display's keyboard")
+        shift_code = self.x.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
+        if shift:
+            xtest.fake_input(self.x, X.KeyPress, shift_code)
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        if shift:
+            xtest.fake_input(self.x, X.KeyRelease, shift_code)
+        self.x.sync()
+
+    def type(self, text):
+        """Letters, digits and spaces, typed one key at a time."""
+        for char in text:
+            if char == " ":
+                self.key("space")
+            elif char.isascii() and char.isalnum():
+                self.key(char.lower(), shift=char.isupper())
+            else:
+                raise ValueError(f"{char!r} cannot be typed here")
+
     # --- screenshots ---------------------------------------------------------------------------
     def screenshot(self, path):
         """The whole screen as a PNG file."""

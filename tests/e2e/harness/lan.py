@@ -18,6 +18,24 @@ GATEWAY = 1  # the router; it also holds the outside addresses the program reach
 FEED_HOST = 5  # the product web site with its release feed
 SPEEDTEST_HOST = 30  # nginx behind the shaped link
 OTHER_HOSTS = (20, 42)  # plain answering devices
+# Where outside names the program resolves point (the connectivity probe's, the latency target's
+# when named): an address the gateway holds outside the swept /24, so that no device of the LAN
+# takes an outside service's name in the PC's hosts file (the program shows reverse names).
+OUTSIDE_NAMED = "198.18.1.1"
+# Scenarios whose LAN also names its devices: dnsmasq on the gateway answers reverse look-ups,
+# avahi-daemon announces a printer on host 20, our responders answer NetBIOS on 42 and SSDP/UPnP on
+# 40; hosts carry real makers' hardware addresses (MA-L, MA-M, MA-S) or a private one.
+NAMED_SCENARIOS = ("device_names",)
+NAMED_HOSTS = (40, 50, 60)  # a television, a device that answers nothing, a phone
+HOST_MACS = {1: "3C:A6:2F:11:22:33", 20: "00:80:77:01:02:03", 42: "14:FE:B5:0A:0B:0C", 40: "20:85:93:B1:23:45",
+             50: "70:B3:D5:F2:F1:23", 60: "DA:A1:19:00:00:3C"}
+DNS_NAMES = {1: "fritz.box", 60: "android-3f9c.lan"}
+PRINTER_SERVICE = ("<?xml version=\"1.0\" standalone='no'?><service-group><name>Impressora da sala</name>"
+                   "<service><type>_ipp._tcp</type><port>631</port></service></service-group>")
+TV_DESCRIPTION = ("<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+                  "<deviceType>urn:schemas-upnp-org:device:MediaRenderer:1</deviceType>"
+                  "<friendlyName>TV da sala</friendlyName><manufacturer>Samsung Electronics</manufacturer>"
+                  "<modelName>QN55Q60</modelName></device></root>")
 LINK_RATE_MBIT = 50
 SERVICES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "services.py")
 
@@ -28,7 +46,7 @@ def _ip(*args, namespace=None):
 
 
 class TestLan:
-    def __init__(self, name, scripts_dir, config, work_dir, processes, owner_pid):
+    def __init__(self, name, scripts_dir, config, work_dir, processes, owner_pid, names=False):
         self.name = name
         self.testlan = os.path.join(scripts_dir, "testlan")
         self.config = config
@@ -36,6 +54,7 @@ class TestLan:
         self.processes = processes
         self.owner_pid = owner_pid
         self.facts = {}
+        self.names = names
         self._up = False
 
     # Where each outside service lives on the LAN.
@@ -44,7 +63,33 @@ class TestLan:
 
     @property
     def answering_hosts(self):
-        return sorted({GATEWAY, FEED_HOST, SPEEDTEST_HOST, *OTHER_HOSTS})
+        return sorted({GATEWAY, FEED_HOST, SPEEDTEST_HOST, *OTHER_HOSTS, *(NAMED_HOSTS if self.names else ())})
+
+    def _naming_options(self):
+        """The testlan options that make the LAN name its devices."""
+        with open(os.path.join(self.work_dir, "dns-hosts"), "w") as out:
+            for number, name in DNS_NAMES.items():
+                out.write(f"{self.address(number)} {name}\n")
+        services = os.path.join(self.work_dir, "avahi-services")
+        os.makedirs(services)
+        with open(os.path.join(services, "printer.service"), "w") as out:
+            out.write(PRINTER_SERVICE)
+        responder = {
+            "42": {"netbios": {"names": [["DESKTOP-7Q2K", 0, False], ["WORKGROUP", 0, True]]}},
+            "40": {"ssdp": {"targets": ["upnp:rootdevice", "urn:schemas-upnp-org:device:MediaRenderer:1"],
+                            "description": TV_DESCRIPTION}},
+        }
+        with open(os.path.join(self.work_dir, "responder.json"), "w") as out:
+            json.dump(responder, out)
+        options = ["--dns", f"{GATEWAY}:{os.path.join(self.work_dir, 'dns-hosts')}",
+                   "--mdns", f"20:impressora-sala:{services}",
+                   "--responder", os.path.join(self.work_dir, "responder.json")]
+        for number, mac in HOST_MACS.items():
+            options += ["--mac", f"{number}={mac}"]
+        return options
+
+    def mac_of(self, number):
+        return HOST_MACS[number] if self.names and number in HOST_MACS else f"02:18:00:00:00:{number:02X}"
 
     def up(self):
         config = self.config
@@ -62,7 +107,11 @@ class TestLan:
             if is_ip_literal(host):
                 held.append(host)
             else:
-                names[host] = self.address(GATEWAY)
+                names[host] = OUTSIDE_NAMED
+                if OUTSIDE_NAMED not in held:
+                    held.append(OUTSIDE_NAMED)
+        self.hosts_file_names = {int(address.rsplit(".", 1)[1]): host for host, address in names.items()
+                                 if address.rsplit(".", 1)[0] == BASE}
         hosts_file = os.path.join(self.work_dir, "hosts")
         with open(hosts_file, "w") as out:
             out.write("127.0.0.1\tlocalhost\n")
@@ -73,7 +122,8 @@ class TestLan:
         self._up = True
         output = subprocess.run(
             [self.testlan, "up", self.name, "--hosts", others, "--http", str(SPEEDTEST_HOST),
-             "--rate", f"{LINK_RATE_MBIT}mbit", "--hosts-file", hosts_file, "--owner", str(self.owner_pid)],
+             "--rate", f"{LINK_RATE_MBIT}mbit", "--hosts-file", hosts_file, "--owner", str(self.owner_pid)] +
+            (self._naming_options() if self.names else []),
             check=True, capture_output=True, text=True, timeout=60,
         ).stdout
         self.facts = dict(line.split("=", 1) for line in output.split() if "=" in line)
@@ -88,7 +138,7 @@ class TestLan:
             _ip("rule", "add", "from", address, "table", str(1000 + GATEWAY), namespace=lan)
         self.assert_sealed()
 
-        latency_address = config.latency_host if is_ip_literal(config.latency_host) else gateway
+        latency_address = config.latency_host if is_ip_literal(config.latency_host) else OUTSIDE_NAMED
         certificates = make_certificates(self.work_dir, config.feed_host)
         self._trust_on_pc(certificates["ca"])
         feed_file = os.path.join(self.work_dir, "releases.json")
@@ -105,8 +155,12 @@ class TestLan:
         self.stray_baseline = self.stray_packets()
         self.facts.update(
             GATEWAY_IP=gateway,
-            GATEWAY_MAC=f"02:18:00:00:00:{GATEWAY:02X}",
+            GATEWAY_MAC=self.mac_of(GATEWAY),
             ANSWERING_HOSTS=",".join(str(n) for n in self.answering_hosts),
+            HOST_MACS=",".join(f"{n}={self.mac_of(n)}" for n in self.answering_hosts),
+            # The names the PC's own hosts file gives hosts of the LAN: the system's resolver, and so
+            # the program, calls them by these.
+            HOST_NAMES=",".join(f"{n}={name}" for n, name in self.hosts_file_names.items()),
             LINK_RATE_MBIT=str(LINK_RATE_MBIT),
             FEED_FILE=feed_file,
             SERVICES_LOG=services_log,

@@ -180,8 +180,13 @@ class Session:
     # --- the LAN and the services on it ----------------------------------------------------------
     def answering_hosts(self):
         """(address, hardware address) of every host of the LAN that answers, the gateway first."""
-        numbers = [int(n) for n in self.facts["ANSWERING_HOSTS"].split(",")]
-        return [(f"{self.facts['BASE']}.{n}", f"02:18:00:00:00:{n:02X}") for n in numbers]
+        macs = dict(entry.split("=") for entry in self.facts["HOST_MACS"].split(","))
+        return [(f"{self.facts['BASE']}.{n}", macs[n]) for n in self.facts["ANSWERING_HOSTS"].split(",")]
+
+    def resolver_names(self):
+        """{address: name} of the LAN's hosts that the PC's hosts file names."""
+        entries = [entry.split("=", 1) for entry in self.facts["HOST_NAMES"].split(",") if entry]
+        return {f"{self.facts['BASE']}.{n}": name for n, name in entries}
 
     def publish_release(self, version, url="https://example.invalid/download"):
         """Makes the product web site announce `version` as the latest release."""

@@ -26,7 +26,10 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,12 +37,6 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<bool>)
-
-namespace {
-
-using Kind = DeviceListRules::DeviceKind;
-
-} // namespace
 
 class TestHomePage : public QObject
 {
@@ -352,17 +349,22 @@ private slots:
 
         const QList<DeviceCard *> cards = list->cards();
         QCOMPARE(cards.size(), 3);
-        QCOMPARE(cards[0]->kind(), Kind::Router);
-        QCOMPARE(cards[0]->lines(),
-                 (QStringList{QStringLiteral("Nome: Roteador"), QStringLiteral("IP: 198.18.0.1"),
-                              QStringLiteral("MAC: 02:00:00:00:00:01")}));
-        QCOMPARE(cards[1]->kind(), Kind::ThisComputer);
-        QCOMPARE(cards[2]->kind(), Kind::OtherComputer);
-        QCOMPARE(cards[2]->lines(), QStringList{QStringLiteral("IP: 198.18.0.20")});
+        QCOMPARE(cards[0]->kind(), DeviceKind::Router);
+        // The gateway's kind label is its name while it has no name of its own.
+        QCOMPARE(
+            cards[0]->lines(),
+            (QStringList{QStringLiteral("Nome: Roteador"), I18n::t(QStringLiteral("devicePrivateAddress")),
+                         QStringLiteral("IP: 198.18.0.1"), QStringLiteral("MAC: 02:00:00:00:00:01")}));
+        QCOMPARE(cards[1]->kind(), DeviceKind::ThisComputer);
+        QCOMPARE(cards[2]->kind(), DeviceKind::Other);
+        QCOMPARE(cards[2]->lines(), (QStringList{I18n::t(QStringLiteral("deviceIconOther")),
+                                                 QStringLiteral("IP: 198.18.0.20")}));
+        // Names are kept by hardware address: a device without one has no button to name it.
+        QVERIFY(cards[0]->renameButton() && !cards[2]->renameButton());
         // Each icon is a picture that says which kind of device the card shows.
         const QStringList iconNames{QStringLiteral("deviceIconRouter"),
                                     QStringLiteral("deviceIconThisComputer"),
-                                    QStringLiteral("deviceIconOtherComputer")};
+                                    QStringLiteral("deviceIconOther")};
         for (int i = 0; i < cards.size(); ++i) {
             QAccessibleInterface *icon = QAccessible::queryAccessibleInterface(
                 cards[i]->findChild<QLabel *>(QStringLiteral("deviceIcon")));
@@ -382,6 +384,57 @@ private slots:
         m_facts->setHasInternet(false);
         QVERIFY(!list->refreshButton()->isVisible());
         QCOMPARE(list->cards().size(), 3);
+    }
+
+    // A name of one's own, given from the keyboard: the card changes in place, where it was, and the
+    // name is kept; "Remover nome" takes it away again.
+    void deviceNamedFromTheKeyboard()
+    {
+        makePage();
+        m_rig->service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("02:00:00:00:00:01")},
+                                  {QStringLiteral("198.18.0.20"), QStringLiteral("00:80:77:01:02:03")}};
+        ListDevices *list = m_page->listDevices();
+        QSignalSpy announced(list, &ListDevices::scanAnnounced);
+        list->startButton()->click();
+        QTRY_COMPARE(announced.size(), 1);
+        DeviceCard *printer = list->cards().value(1);
+        QVERIFY(printer);
+        QCOMPARE(printer->kind(), DeviceKind::Printer); // by its maker alone
+        QCOMPARE(printer->renameButton()->accessibleName(), I18n::t(QStringLiteral("renameDevice")));
+        QCOMPARE(printer->renameButton()->accessibleDescription(), QStringLiteral("198.18.0.20"));
+
+        printer->renameButton()->setFocus();
+        QTest::keyClick(printer->renameButton(), Qt::Key_Return);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_window->findChild<QDialog *>(QStringLiteral("deviceNameDialog"))));
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("deviceNameField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(!field->accessibleName().isEmpty());
+        QVERIFY(
+            !dialog->findChild<QPushButton *>(QStringLiteral("deviceNameRemove"))); // nothing to remove yet
+        QTest::keyClicks(field, QStringLiteral("Impressora do andar 2"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(list->cards().value(1), printer);
+        QTRY_COMPARE(printer->lines().value(0), QStringLiteral("Nome: Impressora do andar 2"));
+        QCOMPARE(list->cards().size(), 2);
+        QCOMPARE(printer->renameButton()->accessibleDescription(),
+                 QStringLiteral("Impressora do andar 2, 198.18.0.20"));
+        QCOMPARE(awaitTask(m_rig->stores.devices->ownerNames()).value(QStringLiteral("00:80:77:01:02:03")),
+                 QStringLiteral("Impressora do andar 2"));
+        // Names are shown as they are written: markup in a name is never read as markup.
+        for (const QLabel *line : printer->findChildren<QLabel *>()) {
+            if (line->objectName() != QLatin1String("deviceIcon"))
+                QCOMPARE(line->textFormat(), Qt::PlainText);
+        }
+
+        printer->renameButton()->click();
+        QTRY_VERIFY((dialog = m_window->findChild<QDialog *>(QStringLiteral("deviceNameDialog"))));
+        auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("deviceNameRemove"));
+        QVERIFY(remove);
+        remove->click();
+        QTRY_VERIFY(!printer->lines().value(0).startsWith(QLatin1String("Nome: ")));
+        QVERIFY(awaitTask(m_rig->stores.devices->ownerNames()).isEmpty());
     }
 
     void summaryFollowsARunningTest()

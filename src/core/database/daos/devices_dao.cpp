@@ -57,7 +57,41 @@ QCoro::Task<QList<QVariantMap>> DevicesDao::getAll()
     co_return result.rows;
 }
 
+QCoro::Task<void> DevicesDao::updateIdentity(QString ip, QString hostname, QString manufacturer)
+{
+    const QVariantList params{hostname, manufacturer, ip};
+    co_await m_db->execute(u"UPDATE devices SET hostname = ?, manufacturer = ? WHERE ip_address = ?"_s,
+                           params);
+}
+
 QCoro::Task<void> DevicesDao::deleteAll()
 {
     co_await m_db->execute(u"DELETE FROM devices"_s);
+    co_await m_db->execute(u"DELETE FROM device_names"_s);
+}
+
+QCoro::Task<QMap<QString, QString>> DevicesDao::ownerNames()
+{
+    const QueryResult result = co_await m_db->execute(u"SELECT mac_address, name FROM device_names"_s);
+    QMap<QString, QString> names;
+    for (const QVariantMap &row : result.rows)
+        names.insert(row.value(u"mac_address"_s).toString(), row.value(u"name"_s).toString());
+    co_return names;
+}
+
+QCoro::Task<void> DevicesDao::setOwnerName(QString mac, QString name)
+{
+    if (mac.isEmpty() || name.isEmpty())
+        throw std::invalid_argument("an owner name needs a hardware address and a name");
+    const QVariantList params{mac, name, DateHelper::timestampNow()};
+    co_await m_db->execute(u"INSERT INTO device_names (mac_address, name, named_at) VALUES (?, ?, ?) "
+                           "ON CONFLICT (mac_address) DO UPDATE SET name = excluded.name, "
+                           "named_at = excluded.named_at"_s,
+                           params);
+}
+
+QCoro::Task<void> DevicesDao::removeOwnerName(QString mac)
+{
+    const QVariantList params{mac};
+    co_await m_db->execute(u"DELETE FROM device_names WHERE mac_address = ?"_s, params);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -10,7 +11,8 @@
 
 class AppDatabase;
 
-// The `devices` table: one row per device ever seen, matched by IP address alone.
+// The `devices` table: one row per device ever seen, matched by IP address alone; and the
+// `device_names` table: the names people give their devices, kept by hardware address.
 // Database failures are not caught here; they reach the caller as exceptions.
 class DevicesDao
 {
@@ -26,7 +28,17 @@ public:
     virtual QCoro::Task<std::optional<QString>> getLastScanTime();
     // Every row with all its columns, in the order the devices were first stored.
     virtual QCoro::Task<QList<QVariantMap>> getAll();
+    // Writes the host name and maker learned after the device was stored, for every row of this
+    // address; first_seen and last_seen stay as they are.
+    virtual QCoro::Task<void> updateIdentity(QString ip, QString hostname, QString manufacturer);
+    // Every device and every owner name.
     virtual QCoro::Task<void> deleteAll();
+
+    // Owner names by hardware address, in the form "AA:BB:CC:DD:EE:FF".
+    virtual QCoro::Task<QMap<QString, QString>> ownerNames();
+    // Gives the device with this hardware address its owner's name, replacing any earlier one.
+    virtual QCoro::Task<void> setOwnerName(QString mac, QString name);
+    virtual QCoro::Task<void> removeOwnerName(QString mac);
 
 protected:
     std::shared_ptr<AppDatabase> m_db;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/identity/device_identity.h"
+
+#include <QString>
+#include <QStringList>
+
+// The texts a device card (or any row of a device) shows, in the interface's language.
+namespace IdentityTexts {
+
+// What the picture of a kind shows, for screen readers ("Printer").
+QString kindName(DeviceKind kind);
+// The visible label of the device's kind: "Roteador" for the gateway, else the kind's name.
+QString kindLabel(const DeviceIdentity &identity);
+// "Maker: Brother industries, LTD.", "Private address" for a randomised hardware address, or
+// nothing when the maker is unknown.
+QString makerLine(const DeviceIdentity &identity);
+
+// The lines of a device card, in order: "Nome: " and the best name (when there is one), the kind's
+// label (unless it is the name itself), the maker line (when there is one), "IP: " and the address,
+// "MAC: " and the hardware address (when there is one).
+QStringList cardLines(const DeviceIdentity &identity);
+
+} // namespace IdentityTexts
