@@ -2,8 +2,8 @@
 
 #include "core/database/models/network_stat.h"
 #include "core/database/models/scan_history.h"
-#include "core/latency/latency_statistics.h"
 #include "core/identity/device_identities.h"
+#include "core/latency/latency_statistics.h"
 #include "core/models/device_model.h"
 #include "core/models/speed_status.h"
 #include "core/platform/gateway_lookup.h"

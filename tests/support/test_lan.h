@@ -17,16 +17,16 @@ public:
         QList<int> hosts;     // full IP stack: answer ARP and TCP
         QList<int> slowHosts; // answer ARP only after slowMs, nothing else
         int slowMs = 150;
-        QList<int> silentHosts;  // answer ARP at once, drop everything else
-        QList<int> lossyHosts;   // drop ARP requests (see lossyDrop)
-        int lossyDrop = 1;       // of every lossyDrop + 1 requests only the last is answered
-        int httpHost = 0;        // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
-        QString rate;            // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
-        QString burst;           // tbf burst, e.g. "32kb"; empty: the script's default
+        QList<int> silentHosts;    // answer ARP at once, drop everything else
+        QList<int> lossyHosts;     // drop ARP requests (see lossyDrop)
+        int lossyDrop = 1;         // of every lossyDrop + 1 requests only the last is answered
+        int httpHost = 0;          // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
+        QString rate;              // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
+        QString burst;             // tbf burst, e.g. "32kb"; empty: the script's default
         QString queueLatency;      // tbf latency (how long a packet may wait), e.g. "2000ms"; empty: 50ms
         QString congestionControl; // TCP congestion control in both namespaces, e.g. "cubic"
-        QString hostsFileText;   // /etc/hosts of the PC namespace (seen by ip netns exec)
-        QMap<int, QString> macs; // hosts (of `hosts`) with a hardware address of their own
+        QString hostsFileText;     // /etc/hosts of the PC namespace (seen by ip netns exec)
+        QMap<int, QString> macs;   // hosts (of `hosts`) with a hardware address of their own
         // Names of the LAN, each answered by a real daemon or a responder of ours (scripts/testlan):
         int dnsHost = 0;      // dnsmasq answering for dnsHostsText; the PC resolves through it
         QString dnsHostsText; // hosts-file lines

@@ -103,6 +103,8 @@ void DeviceCard::showIdentity()
     m_icon->setPixmap(
         AppIcons::pixmap(iconOf(m_kind), SurfaceColors::text(), kIconSize, devicePixelRatioF()));
     const QStringList texts = IdentityTexts::cardLines(m_identity);
+    // The first line is the name whenever the device has one.
+    const bool named = !IdentityRules::bestName(m_identity).isEmpty();
     for (int i = 0; i < m_lines.size(); ++i) {
         QLabel *line = m_lines[i];
         const QString text = texts.value(i);
@@ -113,7 +115,7 @@ void DeviceCard::showIdentity()
         // sheet would otherwise set the font again when the card is first shown.
         line->ensurePolished();
         QFont font = line->font();
-        font.setBold(text.startsWith(QLatin1String("Nome: ")));
+        font.setBold(named && i == 0);
         line->setFont(font);
     }
     if (m_rename) {

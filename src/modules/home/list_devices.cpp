@@ -94,7 +94,8 @@ DeviceIdentity ListDevices::identityOf(const DeviceModel &device) const
     const HomeController &home = *m_controller;
     if (std::optional<DeviceIdentity> known = home.identities().identityOf(device.ip))
         return *known;
-    return DeviceIdentities::initial({device.ip, device.mac}, home.localIp().value_or(QString()), home.gatewayIp());
+    return DeviceIdentities::initial({device.ip, device.mac}, home.localIp().value_or(QString()),
+                                     home.gatewayIp());
 }
 
 QList<DeviceCard *> ListDevices::cards() const
