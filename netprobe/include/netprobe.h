@@ -48,6 +48,31 @@ NETPROBE_API double perform_multithreaded_download_test(const char *host, int po
 NETPROBE_API double perform_multithreaded_upload_test(const char *host, int port, const char *path,
                                                       int connections, transfer_progress_fn progress);
 
+/* What a multi-connection test measured and how its connections went. */
+typedef struct netprobe_transfer_report
+{
+    double rate;            /* average Mbps, the figure the two exports above return */
+    int connections;        /* connections the test started (1..32) */
+    int failed_connections; /* of those, the ones that failed before the test ended: no connection or
+                             * request, a reset or error mid-transfer; for downloads also a response
+                             * that is malformed or not 2xx, and a server that closed before the body
+                             * it announced was whole. The end of the window and stop_all_probes fail
+                             * none. */
+    int error_status;       /* download: the first HTTP status outside 2xx a server answered, else 0 */
+} netprobe_transfer_report;
+
+#define NETPROBE_DOWNLOAD 0
+#define NETPROBE_UPLOAD 1
+
+/* The same test as perform_multithreaded_download_test (direction NETPROBE_DOWNLOAD) or
+ * perform_multithreaded_upload_test (NETPROBE_UPLOAD), with the same progress calls and rate, which
+ * also reads each download's response; fills *report. A null report runs nothing; an unknown
+ * direction runs nothing and reports zeros. */
+NETPROBE_API void perform_multithreaded_transfer_test(int direction, const char *host, int port,
+                                                      const char *path, int connections,
+                                                      transfer_progress_fn progress,
+                                                      netprobe_transfer_report *report);
+
 /* Asks every probe running now to end as soon as it can and returns at once; calls started
  * afterwards run normally. A stopped sweep returns within about half a second with what it found so
  * far (a complete JSON array) and makes no further progress calls; a stopped multi-connection test

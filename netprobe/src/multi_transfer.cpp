@@ -1,5 +1,7 @@
-// perform_multithreaded_download_test and perform_multithreaded_upload_test: 1 to 32 connections,
-// each on its own thread, a coordinator that reports progress every 100 ms and ends the run.
+// perform_multithreaded_download_test, perform_multithreaded_upload_test and
+// perform_multithreaded_transfer_test: 1 to 32 connections, each on its own thread, a coordinator that
+// reports progress every 100 ms and ends the run.
+#include "http_response_head.h"
 #include "http_transfer.h"
 #include "netprobe.h"
 #include "tcp_connect.h"
@@ -24,6 +26,11 @@ struct transfer_run
     std::atomic<std::int64_t> counter{0}; // bytes transferred (uploads: bytes that left the socket)
     std::atomic<bool> stop{false};        // set by the coordinator when the run ends
     StopToken token{&stop};               // the run's end, or stop_all_probes
+    // Only perform_multithreaded_transfer_test reads the response and tells failures: the older exports
+    // count whatever a connection received, error pages included, as they always did.
+    bool checked = false;
+    std::atomic<int> failed{0};      // connections that failed while the run went on
+    std::atomic<int> errorStatus{0}; // the first response status outside 2xx
 };
 
 struct transfer_slot
@@ -67,25 +74,86 @@ np::Socket open_connection(transfer_slot &slot)
     return s;
 }
 
+// A connection that ended by a failure while the run went on. One that the run's end or
+// stop_all_probes interrupted has not failed, whatever its socket reported afterwards.
+void note_failure(transfer_slot &slot)
+{
+    if (!slot.run->token.stopped())
+        slot.run->failed.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Reads the response of a checked download: its head, then whether the body arrived whole.
+class DownloadCheck
+{
+public:
+    // Takes the next bytes received; false once the response is an error or malformed.
+    bool received(const char *data, std::int64_t n)
+    {
+        std::size_t headBytes = 0;
+        if (m_head.state() == HttpResponseHead::State::Reading)
+            headBytes = m_head.feed(data, static_cast<std::size_t>(n));
+        if (m_head.state() == HttpResponseHead::State::Malformed)
+            return false;
+        if (m_head.state() == HttpResponseHead::State::Complete && !m_head.successful()) {
+            m_errorStatus = m_head.status();
+            return false;
+        }
+        m_body += n - static_cast<std::int64_t>(headBytes);
+        return true;
+    }
+    bool bodyComplete() const
+    {
+        const std::int64_t length = m_head.contentLength();
+        return m_head.successful() && (length == HttpResponseHead::kUnknownLength || m_body >= length);
+    }
+    // Whole with a known length: the connection has nothing more to give.
+    bool bodyEnded() const
+    {
+        return m_head.contentLength() != HttpResponseHead::kUnknownLength && bodyComplete();
+    }
+    int errorStatus() const { return m_errorStatus; }
+
+private:
+    HttpResponseHead m_head;
+    std::int64_t m_body = 0;
+    int m_errorStatus = 0;
+};
+
 void download_worker(void *argument)
 {
     transfer_slot &slot = *static_cast<transfer_slot *>(argument);
+    transfer_run &run = *slot.run;
     const np::Socket s = open_connection(slot);
-    if (s == np::kNoSocket)
+    if (s == np::kNoSocket) {
+        note_failure(slot);
         return;
+    }
     np::setReceiveBuffer(s, kSocketBufferBytes);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBytes]);
-    if (buffer && send_download_request(s, slot.path, slot.host)) {
+    std::unique_ptr<DownloadCheck> check(run.checked ? new (std::nothrow) DownloadCheck : nullptr);
+    bool failed = !buffer || (run.checked && !check) || !send_download_request(s, slot.path, slot.host);
+    if (!failed) {
         const double t0 = np::nowSeconds();
         for (;;) {
             const std::int64_t n = np::receiveSome(s, buffer.get(), kChunkBytes);
-            if (n <= 0)
+            if (n <= 0) {
+                // Reset, or closed before the body it announced was whole.
+                failed = n < 0 || (check && !check->bodyComplete());
                 break;
+            }
             slot.counter->fetch_add(n, std::memory_order_relaxed);
-            if (np::nowSeconds() - t0 > kTestWindowSeconds)
+            if (check && !check->received(buffer.get(), n)) {
+                failed = true;
+                int none = 0;
+                run.errorStatus.compare_exchange_strong(none, check->errorStatus());
+                break;
+            }
+            if ((check && check->bodyEnded()) || np::nowSeconds() - t0 > kTestWindowSeconds)
                 break;
         }
     }
+    if (failed)
+        note_failure(slot);
     release_connection(slot);
 }
 
@@ -93,17 +161,19 @@ void upload_worker(void *argument)
 {
     transfer_slot &slot = *static_cast<transfer_slot *>(argument);
     const np::Socket s = open_connection(slot);
-    if (s == np::kNoSocket)
+    if (s == np::kNoSocket) {
+        note_failure(slot);
         return;
+    }
     np::setSendBuffer(s, kSocketBufferBytes);
     std::unique_ptr<char[]> block(new (std::nothrow) char[kChunkBytes]);
     UploadTally tally(s);
     const std::int64_t request = block ? send_upload_request(s, slot.path, slot.host, kMultiUploadBytes) : -1;
-    if (request != -1) {
+    bool failed = request == -1;
+    if (!failed) {
         tally.requestSent(request);
         std::memset(block.get(), 'A', kChunkBytes);
         const double t0 = np::nowSeconds();
-        bool failed = false;
         while (tally.acceptedTotal() < kMultiUploadBytes) {
             // A full send buffer empties slowly on a slow link (a blocked send wakes only once a third
             // of it is free, seconds later): wait in progress periods, so that what the peer
@@ -133,19 +203,25 @@ void upload_worker(void *argument)
             tally.drain(t0 + kTestWindowSeconds, slot.run->token, slot.counter);
         tally.publish(*slot.counter);
     }
+    if (failed)
+        note_failure(slot);
     release_connection(slot);
 }
 
 double run_transfer(const char *host, int port, const char *path, int connections,
-                    transfer_progress_fn progress, np::ThreadMain worker)
+                    transfer_progress_fn progress, np::ThreadMain worker,
+                    netprobe_transfer_report *report = nullptr)
 {
     const int count = connections < 1 ? 1 : (connections > kMaxConnections ? kMaxConnections : connections);
     std::unique_ptr<transfer_slot[]> slots(new (std::nothrow) transfer_slot[count]);
     std::unique_ptr<np::Thread *[]> threads(new (std::nothrow) np::Thread *[count]);
     std::unique_ptr<np::Socket[]> taken(new (std::nothrow) np::Socket[count]);
+    if (report)
+        *report = netprobe_transfer_report{0.0, count, count, 0};
     if (!slots || !threads || !taken)
         return 0.0;
     transfer_run run;
+    run.checked = report != nullptr;
 
     const double t0 = np::nowSeconds();
     int started = 0;
@@ -194,7 +270,14 @@ double run_transfer(const char *host, int port, const char *path, int connection
         if (taken[i] != np::kNoSocket)
             np::abortSocket(taken[i]);
     }
-    return elapsed > 0.0 ? megabits_per_second(run.counter.load(std::memory_order_relaxed), elapsed) : 0.0;
+    const double rate =
+        elapsed > 0.0 ? megabits_per_second(run.counter.load(std::memory_order_relaxed), elapsed) : 0.0;
+    if (report) {
+        // A thread that could not start is a connection that failed.
+        *report = netprobe_transfer_report{rate, count, run.failed.load() + (count - started),
+                                           run.errorStatus.load()};
+    }
+    return rate;
 }
 
 } // namespace
@@ -211,4 +294,19 @@ extern "C" NETPROBE_API double perform_multithreaded_upload_test(const char *hos
                                                                  transfer_progress_fn progress)
 {
     return run_transfer(host, port, path, connections, progress, upload_worker);
+}
+
+extern "C" NETPROBE_API void perform_multithreaded_transfer_test(int direction, const char *host, int port,
+                                                                 const char *path, int connections,
+                                                                 transfer_progress_fn progress,
+                                                                 netprobe_transfer_report *report)
+{
+    if (!report)
+        return;
+    if (direction == NETPROBE_DOWNLOAD)
+        run_transfer(host, port, path, connections, progress, download_worker, report);
+    else if (direction == NETPROBE_UPLOAD)
+        run_transfer(host, port, path, connections, progress, upload_worker, report);
+    else
+        *report = netprobe_transfer_report{0.0, 0, 0, 0};
 }

@@ -1,6 +1,7 @@
 #include "services/native_speed_test_service.h"
 
 #include "build_config.h"
+#include "core/i18n/i18n.h"
 #include "core/native/latency_sampler.h"
 #include "core/native/native_functions.h"
 #include "core/native/native_runners.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -28,6 +30,27 @@ const QString statusError = QStringLiteral("error");
 const QString phaseDownload = QStringLiteral("download");
 const QString phaseUpload = QStringLiteral("upload");
 const QString phaseIdle = QStringLiteral("idle");
+
+// A transfer measures the link only while most of its connections ran to the end: the few that a
+// busy server drops leave the others filling the link, but once more than half have failed (reset,
+// refused, closed early, an error answer) the figure measures the fault, not the connection. Such a
+// test ends with an error that says so, in the person's language, and nothing is stored.
+void requireMeasurement(const netprobe_transfer_report &report, bool download)
+{
+    if (report.failed_connections * 2 <= report.connections)
+        return;
+    QString reason;
+    if (download && report.error_status != 0) {
+        reason = I18n::t(QStringLiteral("speedTestServerErrorStatus"),
+                         {{QStringLiteral("status"), report.error_status}});
+    } else {
+        reason = I18n::t(download ? QStringLiteral("speedTestDownloadInterrupted")
+                                  : QStringLiteral("speedTestUploadInterrupted"),
+                         {{QStringLiteral("failed"), report.failed_connections},
+                          {QStringLiteral("connections"), report.connections}});
+    }
+    throw std::runtime_error(reason.toStdString());
+}
 
 } // namespace
 
@@ -104,14 +127,15 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         m_transferInFlight = true;
         _startLoadedSampling(&m_downloadSeries);
         // Each task is named before the co_await (CONTRIBUTING.md, coroutines).
-        QCoro::Task<double> downloadTest =
-            runOnWorker(m_libraryPath, [request] { return _runMultithreadedDownloadTest(request); });
-        const double download = co_await downloadTest;
+        QCoro::Task<netprobe_transfer_report> downloadTest = runOnWorker(
+            m_libraryPath, [request] { return _runMultithreadedTransferTest(request, NETPROBE_DOWNLOAD); });
+        const netprobe_transfer_report download = co_await downloadTest;
         if (!self)
             co_return;
         _stopLoadedSampling();
         m_transferInFlight = false;
-        m_downloadResult = download;
+        requireMeasurement(download, true);
+        m_downloadResult = download.rate;
         _emitStatus(statusRunning, phaseDownload, SpeedStatus::completeProgress, m_downloadResult, 0, m_ping);
 
         // A late progress call of the finished download must not show as upload progress.
@@ -125,18 +149,20 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         request.path = m_endpoints.uploadPath;
         m_transferInFlight = true;
         _startLoadedSampling(&m_uploadSeries);
-        QCoro::Task<double> uploadTest =
-            runOnWorker(m_libraryPath, [request] { return _runMultithreadedUploadTest(request); });
-        const double upload = co_await uploadTest;
+        QCoro::Task<netprobe_transfer_report> uploadTest = runOnWorker(
+            m_libraryPath, [request] { return _runMultithreadedTransferTest(request, NETPROBE_UPLOAD); });
+        const netprobe_transfer_report upload = co_await uploadTest;
         if (!self)
             co_return;
         _stopLoadedSampling();
         m_transferInFlight = false;
+        requireMeasurement(upload, false);
 
         m_progressCallback.close();
         if (!m_disposed)
             emit latencyMeasured(LatencyReport::of(m_idleSeries, m_downloadSeries, m_uploadSeries));
-        _emitStatus(statusDone, phaseIdle, SpeedStatus::completeProgress, m_downloadResult, upload, m_ping);
+        _emitStatus(statusDone, phaseIdle, SpeedStatus::completeProgress, m_downloadResult, upload.rate,
+                    m_ping);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -93,11 +93,17 @@ void TcpTestPeer::serve(int fd, int index)
     }
     const double started = now();
     qint64 readTotal = 0;
+    double resetAt = 0; // set once the request has arrived
+    const auto resetDue = [&] { return resetAt > 0 && now() >= resetAt; };
     for (;;) {
         if (m_stopping.load())
             break;
+        if (resetDue()) {
+            reset(fd);
+            break;
+        }
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0 && errno != EINTR)
+        if (::poll(p, 2, resetAt > 0 ? 10 : -1) < 0 && errno != EINTR)
             break;
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
@@ -130,18 +136,26 @@ void TcpTestPeer::serve(int fd, int index)
                 std::lock_guard lock(m_mutex);
                 m_connections[index].head = head;
             }
+            if (m_behaviour.resetAfterMs > 0)
+                resetAt = now() + m_behaviour.resetAfterMs / 1000.0;
             if (m_behaviour.kind == Kind::Respond) {
-                const QByteArray header =
-                    "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_behaviour.responseBytes) +
-                    "\r\n\r\n";
+                const qint64 announced =
+                    m_behaviour.announcedBytes >= 0 ? m_behaviour.announcedBytes : m_behaviour.responseBytes;
+                const QByteArray header = "HTTP/1.1 " + m_behaviour.status +
+                                          "\r\nContent-Length: " + QByteArray::number(announced) + "\r\n\r\n";
                 ::send(fd, header.constData(), size_t(header.size()), MSG_NOSIGNAL);
                 QByteArray chunk(65536, 'x');
-                for (qint64 left = m_behaviour.responseBytes; left > 0 && !m_stopping.load();) {
+                for (qint64 left = m_behaviour.responseBytes;
+                     left > 0 && !m_stopping.load() && !resetDue();) {
                     const ssize_t sent =
                         ::send(fd, chunk.constData(), size_t(qMin<qint64>(left, chunk.size())), MSG_NOSIGNAL);
                     if (sent <= 0)
                         break;
                     left -= sent;
+                }
+                if (resetDue()) {
+                    reset(fd);
+                    break;
                 }
                 ::shutdown(fd, SHUT_WR);
             }
@@ -156,6 +170,16 @@ void TcpTestPeer::serve(int fd, int index)
             c.bodyBytes += body;
         }
     }
+}
+
+void TcpTestPeer::reset(int fd)
+{
+    // Closed with nothing lingering, so the client sees a reset; no longer ours to close at the end.
+    std::lock_guard lock(m_mutex);
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd);
+    m_fds.removeOne(fd);
 }
 
 void TcpTestPeer::release()

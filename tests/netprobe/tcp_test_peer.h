@@ -21,6 +21,10 @@ public:
         Kind kind = Kind::Sink;
         qint64 responseBytes = 0;      // Respond: body bytes after a short header, then close
         qint64 readBytesPerSecond = 0; // Sink: reading pace; 0 reads as fast as it can
+        QByteArray status = "200 OK";  // Respond: the status line's code and reason
+        qint64 announcedBytes = -1;    // Respond: the Content-Length sent; -1: responseBytes
+        int resetAfterMs = 0;          // Respond, Sink: resets (RST) the connection this long after its
+                                       // request arrived; 0: never
     };
     struct Connection
     {
@@ -53,6 +57,7 @@ public:
 private:
     void acceptLoop();
     void serve(int fd, int index);
+    void reset(int fd);
 
     Behaviour m_behaviour;
     QString m_error;

@@ -125,6 +125,91 @@ private slots:
             QVERIFY(c.head.startsWith("GET /1GB.zip HTTP/1.1\r\n"));
     }
 
+    // The reporting export against servers that fail in each way it tells, and ones that do not fail;
+    // the older exports, on the same server, still count whatever arrived and recognise no error.
+    void reportedFailures_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<int>("kind"); // TcpTestPeer::Kind; -1: nothing listens
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<qint64>("responseBytes");
+        QTest::addColumn<qint64>("announcedBytes");
+        QTest::addColumn<int>("resetAfterMs");
+        QTest::addColumn<int>("stopAfterMs"); // stop_all_probes, as the test setting's short window does
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("errorStatus");
+        const int respond = int(TcpTestPeer::Kind::Respond), sink = int(TcpTestPeer::Kind::Sink);
+        const QByteArray ok = "200 OK";
+        const qint64 gigabyte = qint64(1) << 30;
+        QTest::newRow("download reset mid-body")
+            << false << respond << ok << gigabyte << qint64(-1) << 1000 << 0 << 4 << 0;
+        QTest::newRow("download answered 503") << false << respond << QByteArray("503 Service Unavailable")
+                                               << qint64(2000) << qint64(-1) << 0 << 0 << 4 << 503;
+        QTest::newRow("download closed before the announced end")
+            << false << respond << ok << qint64(500000) << qint64(1000000) << 0 << 0 << 4 << 0;
+        QTest::newRow("download malformed head")
+            << false << respond << QByteArray("2OO OK") << qint64(500000) << qint64(-1) << 0 << 0 << 4 << 0;
+        QTest::newRow("download refused") << false << -1 << ok << qint64(0) << qint64(-1) << 0 << 0 << 4 << 0;
+        QTest::newRow("download whole body")
+            << false << respond << ok << qint64(500000) << qint64(-1) << 0 << 0 << 0 << 0;
+        QTest::newRow("download stopped")
+            << false << respond << ok << gigabyte << qint64(-1) << 0 << 1000 << 0 << 0;
+        QTest::newRow("upload reset mid-body")
+            << true << sink << ok << qint64(0) << qint64(-1) << 1000 << 0 << 4 << 0;
+        QTest::newRow("upload stopped")
+            << true << sink << ok << qint64(0) << qint64(-1) << 0 << 1000 << 0 << 0;
+    }
+    void reportedFailures()
+    {
+        QFETCH(bool, upload);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, status);
+        QFETCH(qint64, responseBytes);
+        QFETCH(qint64, announcedBytes);
+        QFETCH(int, resetAfterMs);
+        QFETCH(int, stopAfterMs);
+        QFETCH(int, failed);
+        QFETCH(int, errorStatus);
+        TcpTestPeer peer;
+        if (kind >= 0) {
+            // A sink paced at 20 MB/s: no upload ends by itself before the reset or the stop.
+            const qint64 pace = kind == int(TcpTestPeer::Kind::Sink) ? 20000000 : 0;
+            TcpTestPeer::Behaviour behaviour{TcpTestPeer::Kind(kind), responseBytes, pace, status,
+                                             announcedBytes,          resetAfterMs};
+            QVERIFY(listen(peer, 8095, behaviour));
+        }
+        const char *path = upload ? "/upload.php" : "/1GB.zip";
+        const auto run = [&](const auto &call) {
+            NetnsScope scope(pc());
+            std::thread stopper;
+            if (stopAfterMs > 0)
+                stopper = std::thread([stopAfterMs] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
+                    stop_all_probes();
+                });
+            call();
+            if (stopper.joinable())
+                stopper.join();
+        };
+        netprobe_transfer_report report{-1.0, -1, -1, -1};
+        run([&] {
+            perform_multithreaded_transfer_test(upload ? NETPROBE_UPLOAD : NETPROBE_DOWNLOAD, "198.18.0.20",
+                                                8095, path, 4, record<0>, &report);
+        });
+        QCOMPARE(report.connections, 4);
+        QCOMPARE(report.failed_connections, failed);
+        QCOMPARE(report.error_status, errorStatus);
+        QVERIFY(!g_progress[0].isEmpty());
+        QCOMPARE(report.rate > 0.0, kind >= 0);
+
+        double older = -1.0;
+        run([&] {
+            older = upload ? perform_multithreaded_upload_test("198.18.0.20", 8095, path, 4, nullptr)
+                           : perform_multithreaded_download_test("198.18.0.20", 8095, path, 4, nullptr);
+        });
+        QCOMPARE(older > 0.0, kind >= 0);
+    }
+
     void multiConnectionUploadSendsWholeBodies()
     {
         TcpTestPeer sink;

@@ -1,6 +1,8 @@
 // The real native library on a test LAN of our own (scripts/testlan): one full speed test against
 // nginx and full device scans, all through the home controller. Everything runs inside the LAN's
 // namespace; needs root.
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
 #include "measurement_test_basics.h"
 #include "measurement_test_support.h"
 #include "test_lan.h"
@@ -122,6 +124,67 @@ private slots:
 
         qInfo("speed test on the test LAN: ping %.3f ms, download %.1f Mbps, upload %.1f Mbps, %lld records",
               ping, download, done.upload, static_cast<long long>(r.size()));
+    }
+
+    // A server that resets every connection a few seconds into the download: the test ends with an
+    // error that says so in the person's language, stores nothing, and the next test, once the server
+    // behaves, measures and is stored. Transfers are cut to 4 s by the test setting.
+    void speedTestWhoseServerResetsEveryConnection()
+    {
+        TestLan lan;
+        TestLan::Options options;
+        options.sinkHost = 30;
+        options.rate = QStringLiteral("200mbit");
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        QFile reset(lan.sinkResetPath());
+        QVERIFY(reset.open(QIODevice::WriteOnly) && reset.write("2") == 1);
+        reset.close();
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        const QString server = TestLan::hostAddress(30);
+        auto service = std::make_unique<NativeSpeedTestService>(
+            SpeedTestEndpoints{server, 8080, server, 8080, QStringLiteral("/1GB.zip"),
+                               QStringLiteral("/upload.php"), 8},
+            netprobeLibrary);
+        SpeedTestTiming timing;
+        timing.transferWindow = std::chrono::seconds(4);
+        service->setTiming(timing);
+        HomeController controller = m_stores->controller(
+            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
+
+        I18n::catalogue().load(QStringLiteral("en"));
+        const QString reason =
+            QStringLiteral("The speed-test server ended 8 of the 8 connections in the middle "
+                           "of the download (reset, refused or closed before the end).");
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Native Speed Test Error: ") + reason));
+        awaitTask(controller.startSpeedTest(), 60000);
+
+        QList<SpeedStatus> r = records(spy);
+        QCOMPARE(r.last(), SpeedStatus(QStringLiteral("error"), QStringLiteral("idle"), 0, 0, 0, 0, reason));
+        for (const SpeedStatus &s : r.mid(0, r.size() - 1))
+            QVERIFY2(s.phase == QLatin1String("download") && s.status != QLatin1String("done"),
+                     qPrintable(s.status + QLatin1Char('/') + s.phase));
+        QVERIFY(!controller.nativeSpeedTestService().isRunning());
+        QCOMPARE(controller.speedStatus(), std::optional<SpeedStatus>(r.last()));
+        QTest::qWait(500);
+        QCOMPARE(awaitTask(m_stores->stats->latestStats()).size(), 0);
+        QCOMPARE(controller.speedHistory().size(), 0);
+
+        // The server behaves again.
+        QVERIFY(reset.remove());
+        spy.clear();
+        awaitTask(controller.startSpeedTest(), 60000);
+        r = records(spy);
+        const SpeedStatus done = r.last();
+        QCOMPARE(done.status, QStringLiteral("done"));
+        QVERIFY2(done.download > 1 && done.upload > 1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(done.download).arg(done.upload)));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.speedHistory().size(), 1, 10000);
+        QCOMPARE(controller.speedHistory().last().downloadSpeed, done.download);
+        QCOMPARE(awaitTask(m_stores->stats->latestStats()).size(), 1);
+        I18n::catalogue().load(QStringLiteral("pt"));
     }
 
     void deviceScanOnTheLan_data()

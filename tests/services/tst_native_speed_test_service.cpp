@@ -1,6 +1,8 @@
 // The measurement service's published sequences and its sweep results, against stand-in libraries
 // that answer at once and touch no network, and the parsing of the sweep's result text.
 #include "await_task.h"
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
 #include "measurement_test_basics.h"
 #include "services/native_speed_test_service.h"
 
@@ -183,17 +185,70 @@ private slots:
         QCOMPARE(describe(records(spy)), describe(expectedSuccess(testPing)));
     }
 
+    // When most connections of a transfer failed, the test ends with an error in the person's language
+    // and publishes no result; when at most half failed, the others still measured the link.
+    void transferWithFailedConnections_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("recordsBeforeTheEnd"); // of expectedSuccess; -1: the test succeeds
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("download, 9 of 16 failed")
+            << QStringLiteral("fails-download-9") << 7
+            << QStringLiteral(
+                   "El servidor de la prueba de velocidad cortó 9 de las 16 conexiones en medio de "
+                   "la descarga (restablecidas, rechazadas o cerradas antes del final).");
+        QTest::newRow("download, 8 of 16 failed") << QStringLiteral("fails-download-8") << -1 << QString();
+        QTest::newRow("upload, 16 of 16 failed")
+            << QStringLiteral("fails-upload-16") << 14
+            << QStringLiteral("El servidor de la prueba de velocidad cortó 16 de las 16 conexiones en medio "
+                              "de la subida (restablecidas, rechazadas o cerradas antes del final).");
+        QTest::newRow("upload, 8 of 16 failed") << QStringLiteral("fails-upload-8") << -1 << QString();
+        QTest::newRow("download answered 503")
+            << QStringLiteral("answers-503") << 7
+            << QStringLiteral("El servidor de la prueba de velocidad respondió a la descarga con un error "
+                              "(HTTP 503).");
+    }
+    void transferWithFailedConnections()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, recordsBeforeTheEnd);
+        QFETCH(QString, reason);
+        I18n::catalogue().load(QStringLiteral("es"));
+        SpeedTestEndpoints endpoints = testEndpoints();
+        endpoints.speedTestHost = server;
+        NativeSpeedTestService service(endpoints, QStringLiteral(FAKE_NETPROBE));
+        QSignalSpy spy(&service, &NativeSpeedTestService::speedUpdates);
+        QSignalSpy reports(&service, &NativeSpeedTestService::latencyMeasured);
+        if (recordsBeforeTheEnd >= 0)
+            QTest::ignoreMessage(QtDebugMsg,
+                                 qPrintable(QStringLiteral("Native Speed Test Error: ") + reason));
+        awaitTask(service.startTest());
+        I18n::catalogue().load(QStringLiteral("pt"));
+
+        const QList<SpeedStatus> actual = records(spy);
+        QVERIFY(!service.isRunning());
+        if (recordsBeforeTheEnd < 0) {
+            QCOMPARE(describe(actual), describe(expectedSuccess(testPing)));
+            QCOMPARE(reports.count(), 1);
+            return;
+        }
+        QList<SpeedStatus> expected = expectedSuccess(testPing).mid(0, recordsBeforeTheEnd);
+        expected << SpeedStatus(QStringLiteral("error"), QStringLiteral("idle"), 0, 0, 0, 0, reason);
+        QCOMPARE(describe(actual), describe(expected));
+        QCOMPARE(reports.count(), 0);
+    }
+
     void missingExportEndsTheTestWithAnError()
     {
-        // This one lacks the upload export.
+        // This one lacks the transfer exports.
         NativeSpeedTestService service(testEndpoints(), QStringLiteral(FAKE_NETPROBE_WITHOUT_UPLOAD));
         QSignalSpy spy(&service, &NativeSpeedTestService::speedUpdates);
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QStringLiteral("^Native Speed Test Error: Export not found: "
-                                                               "perform_multithreaded_upload_test")));
+                                                               "perform_multithreaded_transfer_test")));
         awaitTask(service.startTest());
 
-        QList<SpeedStatus> expected = expectedSuccess(1000 + testPing).mid(0, 9);
+        QList<SpeedStatus> expected = expectedSuccess(1000 + testPing).mid(0, 2);
         const QList<SpeedStatus> actual = records(spy);
         QCOMPARE(actual.size(), expected.size() + 1);
         QCOMPARE(describe(actual.mid(0, expected.size())), describe(expected));
@@ -201,7 +256,7 @@ private slots:
         QCOMPARE(last.status, QStringLiteral("error"));
         QCOMPARE(last.phase, QStringLiteral("idle"));
         QCOMPARE(last.progress + last.download + last.upload + last.ping, 0.0);
-        QVERIFY(last.error && last.error->contains(QLatin1String("perform_multithreaded_upload_test")));
+        QVERIFY(last.error && last.error->contains(QLatin1String("perform_multithreaded_transfer_test")));
         QVERIFY(!service.isRunning());
     }
 

@@ -1,5 +1,8 @@
 // A stand-in for the native library with the same C interface, fast and without any network use.
-// FAKE_MARKER tells the copies apart; FAKE_WITHOUT_UPLOAD leaves one export out. FAKE_PACED makes
+// FAKE_MARKER tells the copies apart; FAKE_WITHOUT_UPLOAD leaves out the upload and the reporting
+// transfer export. The reporting export tells failures by the server's name: "fails-download-N" and
+// "fails-upload-N" report N failed connections in that direction, "answers-503" a download answered
+// with that status on every connection. FAKE_PACED makes
 // each transfer last about half a second (five progress calls 100 ms apart) and its latency depend
 // on whether a transfer runs, as a link with a deep queue would.
 #include <netprobe.h>
@@ -7,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <thread>
@@ -83,6 +87,24 @@ NETPROBE_API double perform_multithreaded_upload_test(const char *, int, const c
                                                       transfer_progress_fn progress)
 {
     return transfer(3.0, progress);
+}
+
+NETPROBE_API void perform_multithreaded_transfer_test(int direction, const char *host, int, const char *,
+                                                      int connections, transfer_progress_fn progress,
+                                                      netprobe_transfer_report *report)
+{
+    const bool upload = direction == NETPROBE_UPLOAD;
+    report->rate = transfer(upload ? 3.0 : 10.0, progress);
+    report->connections = connections;
+    report->failed_connections = 0;
+    report->error_status = 0;
+    const char *failing = upload ? "fails-upload-" : "fails-download-";
+    if (std::strncmp(host, failing, std::strlen(failing)) == 0)
+        report->failed_connections = std::atoi(host + std::strlen(failing));
+    if (!upload && std::strncmp(host, "answers-", 8) == 0) {
+        report->failed_connections = connections;
+        report->error_status = std::atoi(host + 8);
+    }
 }
 #endif
 }

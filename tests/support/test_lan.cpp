@@ -108,6 +108,8 @@ bool TestLan::up(const Options &options)
              << QStringLiteral("%1:%2").arg(joinNumbers(options.lossyHosts)).arg(options.lossyDrop);
     if (options.httpHost > 0)
         args << QStringLiteral("--http") << QString::number(options.httpHost);
+    if (options.sinkHost > 0)
+        args << QStringLiteral("--sink") << QString::number(options.sinkHost);
     if (!options.rate.isEmpty())
         args << QStringLiteral("--rate") << options.rate;
     if (!options.burst.isEmpty())

@@ -21,6 +21,7 @@ public:
         QList<int> lossyHosts;     // drop ARP requests (see lossyDrop)
         int lossyDrop = 1;         // of every lossyDrop + 1 requests only the last is answered
         int httpHost = 0;          // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
+        int sinkHost = 0;          // the upload sink on this host, port 8080 (see sinkResetPath)
         QString rate;              // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
         QString burst;             // tbf burst, e.g. "32kb"; empty: the script's default
         QString queueLatency;      // tbf latency (how long a packet may wait), e.g. "2000ms"; empty: 50ms
@@ -67,6 +68,9 @@ public:
     QString responderLogPath() const { return m_stateDir + QStringLiteral("/responder-requests.log"); }
     // The processes the LAN runs besides the kernel's (nginx, dnsmasq, avahi-daemon, responders).
     QList<qint64> daemonPids() const;
+    // While this file exists, the sink resets every connection it accepts that many seconds (the
+    // file's content) after accepting it.
+    QString sinkResetPath() const { return m_stateDir + QStringLiteral("/sink-reset-after"); }
 
     // A command line that runs the command on the PC: ip netns exec <name>-c command...
     QStringList pcCommand(const QStringList &command) const;

@@ -73,24 +73,18 @@ double NativeFunctions::measureLatency(const QString &host, int port)
     return fn(hostUtf8.constData(), port);
 }
 
-double NativeFunctions::performMultithreadedDownloadTest(const QString &host, int port, const QString &path,
-                                                         int threads, transfer_progress_fn callback)
+netprobe_transfer_report NativeFunctions::performMultithreadedTransferTest(int direction, const QString &host,
+                                                                           int port, const QString &path,
+                                                                           int threads,
+                                                                           transfer_progress_fn callback)
 {
-    const auto fn = lookup<double (*)(const char *, int, const char *, int, transfer_progress_fn)>(
-        "perform_multithreaded_download_test");
+    const auto fn = lookup<void (*)(int, const char *, int, const char *, int, transfer_progress_fn,
+                                    netprobe_transfer_report *)>("perform_multithreaded_transfer_test");
     const QByteArray hostUtf8 = host.toUtf8();
     const QByteArray pathUtf8 = path.toUtf8();
-    return fn(hostUtf8.constData(), port, pathUtf8.constData(), threads, callback);
-}
-
-double NativeFunctions::performMultithreadedUploadTest(const QString &host, int port, const QString &path,
-                                                       int threads, transfer_progress_fn callback)
-{
-    const auto fn = lookup<double (*)(const char *, int, const char *, int, transfer_progress_fn)>(
-        "perform_multithreaded_upload_test");
-    const QByteArray hostUtf8 = host.toUtf8();
-    const QByteArray pathUtf8 = path.toUtf8();
-    return fn(hostUtf8.constData(), port, pathUtf8.constData(), threads, callback);
+    netprobe_transfer_report report{};
+    fn(direction, hostUtf8.constData(), port, pathUtf8.constData(), threads, callback, &report);
+    return report;
 }
 
 QString NativeFunctions::nativeScanSubnet(const QString &base, sweep_progress_fn callback)

@@ -40,10 +40,10 @@ public:
     static QString _searchLibraryPathIn(const QString &programFolder);
 
     double measureLatency(const QString &host, int port);
-    double performMultithreadedDownloadTest(const QString &host, int port, const QString &path, int threads,
-                                            transfer_progress_fn callback);
-    double performMultithreadedUploadTest(const QString &host, int port, const QString &path, int threads,
-                                          transfer_progress_fn callback);
+    // direction: NETPROBE_DOWNLOAD or NETPROBE_UPLOAD.
+    netprobe_transfer_report performMultithreadedTransferTest(int direction, const QString &host, int port,
+                                                              const QString &path, int threads,
+                                                              transfer_progress_fn callback);
     // A copy of the library's result text, made before the next sweep can rewrite it.
     QString nativeScanSubnet(const QString &base, sweep_progress_fn callback);
     // Asks the probes running now in this process to end soon; returns at once.

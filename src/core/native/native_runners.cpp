@@ -15,18 +15,11 @@ double _runMeasureLatency(const LatencyRequest &request)
     return native.measureLatency(request.hostname, request.port);
 }
 
-double _runMultithreadedDownloadTest(const ThroughputRequest &request)
+netprobe_transfer_report _runMultithreadedTransferTest(const ThroughputRequest &request, int direction)
 {
     NativeFunctions native(request.libraryPath);
-    return native.performMultithreadedDownloadTest(request.hostname, request.port, request.path,
+    return native.performMultithreadedTransferTest(direction, request.hostname, request.port, request.path,
                                                    request.threads, request.callbackAddr);
-}
-
-double _runMultithreadedUploadTest(const ThroughputRequest &request)
-{
-    NativeFunctions native(request.libraryPath);
-    return native.performMultithreadedUploadTest(request.hostname, request.port, request.path,
-                                                 request.threads, request.callbackAddr);
 }
 
 void _runNativeScanSubnetWorker(const QString &base, const QString &libraryPath,

@@ -29,8 +29,8 @@ struct ThroughputRequest
 // Each runner performs one native call and runs on a worker thread of its own; a failure to load
 // the library or find an export is thrown.
 double _runMeasureLatency(const LatencyRequest &request);
-double _runMultithreadedDownloadTest(const ThroughputRequest &request);
-double _runMultithreadedUploadTest(const ThroughputRequest &request);
+// direction: NETPROBE_DOWNLOAD or NETPROBE_UPLOAD.
+netprobe_transfer_report _runMultithreadedTransferTest(const ThroughputRequest &request, int direction);
 
 // Sends progress and then the result text, or a failure, on the reply port; never throws.
 void _runNativeScanSubnetWorker(const QString &base, const QString &libraryPath,

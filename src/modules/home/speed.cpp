@@ -201,4 +201,8 @@ void Speed::watchCompletion()
     if (outcome == SpeedCompletionWatch::Outcome::Completed &&
         Dialogs::success(this, I18n::t(QStringLiteral("speedTestCompleted"))))
         emit completionAnnounced();
+    // A failed test says so, with why behind the notice's toggle.
+    if (outcome == SpeedCompletionWatch::Outcome::Failed)
+        Dialogs::alert(this, m_controller->speedStatus()->error.value_or(QString()),
+                       I18n::t(QStringLiteral("speedTestFailed")));
 }

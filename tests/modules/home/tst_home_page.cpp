@@ -17,7 +17,9 @@
 #include "modules/home/speed.h"
 #include "modules/home/speed_gauge.h"
 #include "recording_launcher.h"
+#include "shared/widgets/app_alert_dialog.h"
 #include "shared/widgets/dialogs.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/success_dialog.h"
@@ -114,8 +116,9 @@ private slots:
         QVERIFY(cards[5]->y() > cards[3]->y());
     }
 
-    // Two tests with a failed one between them: one notice each for the two that finished, none for
-    // the failure; the gauge and the button follow the records.
+    // Two tests with a failed one between them: one success notice each for the two that finished, an
+    // error notice for the failure, its reason behind the toggle; the gauge and the button follow the
+    // records.
     void oneNoticePerFinishedTest()
     {
         makePage();
@@ -136,6 +139,17 @@ private slots:
             QCOMPARE(announced.size(), expected[i]);
             QCOMPARE(notices(), expected[i]);
             QCOMPARE(speed->button()->text(), labels[i]);
+            const QList<AppAlertDialog *> alerts = m_window->findChildren<AppAlertDialog *>();
+            QCOMPARE(alerts.size(), i == 0 ? 0 : 1);
+            if (i == 1) {
+                auto *message = alerts[0]->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"));
+                QVERIFY(message);
+                QCOMPARE(message->text(),
+                         QStringLiteral("The speed test could not be completed. No result was stored."));
+                auto *details = alerts[0]->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"));
+                QVERIFY(details);
+                QCOMPARE(details->text(), QStringLiteral("no route to the test server"));
+            }
         }
         // Later notifications (the stored result, the reloaded histories) open nothing more.
         QTest::qWait(50);

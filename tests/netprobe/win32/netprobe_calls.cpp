@@ -195,6 +195,23 @@ bool is(const char *command, const char *name)
     return std::strcmp(command, name) == 0;
 }
 
+// The reporting transfer: its rate as the result, then how its connections went.
+int checkedTransfer(int direction, const char *host, int port, const char *path, int connections)
+{
+    const auto call = NETPROBE_BIND(perform_multithreaded_transfer_test);
+    if (!call)
+        return 1;
+    const double started = now();
+    netprobe_transfer_report report{};
+    call(direction, host, port, path, connections, printTransferProgress, &report);
+    put("result", "%.17g", report.rate);
+    put("seconds", "%.6f", now() - started);
+    put("connections", "%d", report.connections);
+    put("failed", "%d", report.failed_connections);
+    put("status", "%d", report.error_status);
+    return 0;
+}
+
 // One CALL: its name and arguments.
 int call(int count, char **words)
 {
@@ -225,6 +242,10 @@ int call(int count, char **words)
     if (is(command, "upload") && arguments == 4)
         return timed(NETPROBE_BIND(perform_multithreaded_upload_test), a[0], std::atoi(a[1]), a[2],
                      std::atoi(a[3]), printTransferProgress);
+    if (is(command, "checked-download") && arguments == 4)
+        return checkedTransfer(NETPROBE_DOWNLOAD, a[0], std::atoi(a[1]), a[2], std::atoi(a[3]));
+    if (is(command, "checked-upload") && arguments == 4)
+        return checkedTransfer(NETPROBE_UPLOAD, a[0], std::atoi(a[1]), a[2], std::atoi(a[3]));
     if (is(command, "sweep") && arguments == 1)
         return sweep(a[0]);
     return 2;

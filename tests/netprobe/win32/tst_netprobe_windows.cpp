@@ -146,6 +146,7 @@ private slots:
                            QStringLiteral("perform_upload_test_c"),
                            QStringLiteral("perform_multithreaded_download_test"),
                            QStringLiteral("perform_multithreaded_upload_test"),
+                           QStringLiteral("perform_multithreaded_transfer_test"),
                            QStringLiteral("stop_all_probes")};
         QStringList sortedDeclared = declared;
         sortedDeclared.sort();
@@ -239,6 +240,11 @@ private slots:
             << QStringLiteral("download") << QStringLiteral("/1GB.zip") << kConnections;
         QTest::newRow("16 uploads") << QStringLiteral("upload") << QStringLiteral("/upload.php")
                                     << kConnections;
+        // The reporting export: the same figure, and no connection failed.
+        QTest::newRow("16 downloads, reported")
+            << QStringLiteral("checked-download") << QStringLiteral("/1GB.zip") << kConnections;
+        QTest::newRow("16 uploads, reported")
+            << QStringLiteral("checked-upload") << QStringLiteral("/upload.php") << kConnections;
     }
     void transfersAgainstNginx()
     {
@@ -257,6 +263,11 @@ private slots:
             checkProgress(out);
         else
             QVERIFY(out.progress.isEmpty());
+        if (command.startsWith(QLatin1String("checked-"))) {
+            QCOMPARE(out.value(QStringLiteral("connections")), QString::number(connections));
+            QCOMPARE(out.value(QStringLiteral("failed")), QStringLiteral("0"));
+            QCOMPARE(out.value(QStringLiteral("status")), QStringLiteral("0"));
+        }
     }
 
     void uploadCountsWhatTheServerReceived_data()
