@@ -25,6 +25,19 @@ class TstMeasurementLan : public QObject
 {
     Q_OBJECT
 
+    // A home controller whose speed tests run against host 30 of the test LAN, at this port.
+    HomeController speedTestController(int port, int connections, const SpeedTestTiming &timing = {})
+    {
+        const QString server = TestLan::hostAddress(30);
+        auto service = std::make_unique<NativeSpeedTestService>(
+            SpeedTestEndpoints{server, port, server, port, QStringLiteral("/1GB.zip"),
+                               QStringLiteral("/upload.php"), connections},
+            netprobeLibrary);
+        service->setTiming(timing);
+        return m_stores->controller(
+            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
@@ -47,13 +60,7 @@ private slots:
         NetnsScope inLan(lan.pcNamespace());
         QVERIFY(inLan.ok());
 
-        const QString server = TestLan::hostAddress(30);
-        auto service = std::make_unique<NativeSpeedTestService>(
-            SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"),
-                               QStringLiteral("/upload.php"), 16},
-            netprobeLibrary);
-        HomeController controller = m_stores->controller(
-            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        HomeController controller = speedTestController(80, 16);
         QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
 
         awaitTask(controller.startSpeedTest(), 120000);
@@ -142,16 +149,9 @@ private slots:
         NetnsScope inLan(lan.pcNamespace());
         QVERIFY(inLan.ok());
 
-        const QString server = TestLan::hostAddress(30);
-        auto service = std::make_unique<NativeSpeedTestService>(
-            SpeedTestEndpoints{server, 8080, server, 8080, QStringLiteral("/1GB.zip"),
-                               QStringLiteral("/upload.php"), 8},
-            netprobeLibrary);
         SpeedTestTiming timing;
         timing.transferWindow = std::chrono::seconds(4);
-        service->setTiming(timing);
-        HomeController controller = m_stores->controller(
-            std::make_unique<TableWifiInfo>(), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        HomeController controller = speedTestController(8080, 8, timing);
         QSignalSpy spy(&controller.nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
 
         I18n::catalogue().load(QStringLiteral("en"));
