@@ -5,6 +5,7 @@
 #include "export/history_json.h"
 #include "export/pdf_table_writer.h"
 #include "private_home.h"
+#include "sample_latency.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,14 @@ NetworkStat speedTest(const QString &date, double download, double upload, doubl
     return stat;
 }
 
+// A test with latency figures: they go into the JSON export only; the CSV and the PDF keep their
+// four columns.
+NetworkStat withLatency(NetworkStat stat)
+{
+    stat.latency = sampleLatencyReport();
+    return stat;
+}
+
 } // namespace
 
 class TestHistoryExport : public QObject
@@ -105,7 +114,8 @@ private slots:
         m_dir.reset();
     }
 
-    // CSV keeps the history screen's columns, newest first.
+    // CSV keeps its columns (for speed tests: date, ping, download, upload), newest first, whether a
+    // test has latency figures or not.
     void csvKeepsItsColumns_data()
     {
         QTest::addColumn<bool>("speed");
@@ -123,8 +133,8 @@ private slots:
         QFETCH(QByteArray, expected);
         if (speed) {
             awaitTask(m_store->addSpeedTest(speedTest(QStringLiteral("2026-12-13T18:00:00.000"), 1, 2, 7.6)));
-            awaitTask(
-                m_store->addSpeedTest(speedTest(QStringLiteral("2026-12-14T09:05:00.000"), 95.5, 10.25, 12)));
+            awaitTask(m_store->addSpeedTest(
+                withLatency(speedTest(QStringLiteral("2026-12-14T09:05:00.000"), 95.5, 10.25, 12))));
         } else {
             awaitTask(m_store->addScan({std::nullopt, QStringLiteral("2026-12-13T18:00:00.000"), QString()}));
             awaitTask(m_store->addScan({std::nullopt, QStringLiteral("2026-12-14T09:05:00.000"),
@@ -266,15 +276,15 @@ private slots:
     // The speeds read Mbps in the PDF, as on the screen.
     void pdfSpeedsReadMbps()
     {
-        awaitTask(
-            m_store->addSpeedTest(speedTest(QStringLiteral("2026-12-14T09:05:00.000"), 95.5, 10.25, 12)));
+        awaitTask(m_store->addSpeedTest(
+            withLatency(speedTest(QStringLiteral("2026-12-14T09:05:00.000"), 95.5, 10.25, 12))));
         const QStringList pages = pdfPages(write(request(Table::SpeedTests, Format::Pdf)).path);
         if (pages.isEmpty())
             QSKIP("pdftotext is not installed");
-        QVERIFY(
-            pages.first().contains(QRegularExpression(QStringLiteral("Data\\s+Ping\\s+Download\\s+Upload"))));
         QVERIFY(pages.first().contains(
-            QRegularExpression(QStringLiteral("14/12 09:05\\s+12\\s+95.50 Mbps\\s+10.25 Mbps"))));
+            QRegularExpression(QStringLiteral("Data\\s+Ping\\s+Download\\s+Upload *\n"))));
+        QVERIFY(pages.first().contains(
+            QRegularExpression(QStringLiteral("14/12 09:05\\s+12\\s+95.50 Mbps\\s+10.25 Mbps *\n"))));
     }
 
     // Cancelled half-way: no file, the earlier one untouched, nothing left behind.

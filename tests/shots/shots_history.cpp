@@ -66,6 +66,18 @@ BootstrapData historyOver(const QTemporaryDir &dir, bool dark, bool full,
         stat.downloadSpeed = 180 + 40 * std::sin(i * 0.7) + (i % 5) * 6;
         stat.uploadSpeed = 60 + 15 * std::cos(i * 0.5);
         stat.ping = 8 + i % 9;
+        // The older half was stored before latency was measured; one newer test lost its upload
+        // samples (no upload figures, no grade).
+        if (i >= 15) {
+            LatencyReport report;
+            report.idle = LatencyWindowSummary{10, 0, stat.ping + 0.4, stat.ping + 2.1};
+            report.jitter = 0.8 + (i % 4) * 0.6;
+            report.download =
+                LatencyWindowSummary{60, i % 3, 40 + 90 * std::abs(std::sin(i * 0.8)), 190.0 + i};
+            report.upload = i == 27 ? LatencyWindowSummary{58, 58, std::nullopt, std::nullopt}
+                                    : LatencyWindowSummary{58, 0, 25 + 12 * std::cos(i * 0.3), 60.5};
+            stat.latency = report;
+        }
         awaitTask(stats->insertStat(stat));
     }
     for (int i = 0; i < 40; ++i) {

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -32,6 +33,16 @@ void fillHistory(HomeTestRig &rig)
         stat.uploadSpeed = 45 + 10 * std::cos(i * 0.7);
         stat.ping = 12 + (i % 4) * 3;
         stat.createdAt = stat.date;
+        // The first tests were stored before latency under load was measured, and one later test
+        // has no loaded figure: the ping chart's second line has gaps there.
+        if (i >= 4 && i != 8) {
+            LatencyReport report;
+            report.idle = LatencyWindowSummary{10, 0, stat.ping, stat.ping + 3};
+            report.jitter = 1.5;
+            report.download = LatencyWindowSummary{40, 0, 60 + 25 * std::sin(i * 1.3), 120.0};
+            report.upload = LatencyWindowSummary{40, 0, 45 + 10 * std::cos(i), 80.0};
+            stat.latency = report;
+        }
         awaitTask(rig.stores.stats->insertStat(stat));
         QVariantMap scan;
         scan.insert(QStringLiteral("date"), stat.date);
@@ -86,6 +97,17 @@ void home(Shots &shots)
             speedChart->touchEntry(6);
             shots.save(shell, look.name + QStringLiteral("-tooltip"), {look.width, 900});
             speedChart->touchEntry(std::nullopt);
+        }
+        // The ping chart's tooltip over a test with a latency under load.
+        if (auto *pingCard = shell.findChild<QWidget *>(QStringLiteral("pingHistoryChartCard"))) {
+            if (auto *pingChart = pingCard->findChild<HistoryLineChart *>()) {
+                for (auto *area : shell.findChildren<QScrollArea *>())
+                    if (area->widget() && area->widget()->isAncestorOf(pingCard))
+                        area->ensureWidgetVisible(pingCard);
+                pingChart->touchEntry(6);
+                shots.save(shell, look.name + QStringLiteral("-ping-tooltip"), {look.width, 900});
+                pingChart->touchEntry(std::nullopt);
+            }
         }
 
         rig.controller->startSpeedTest(); // an empty script: the records come by hand

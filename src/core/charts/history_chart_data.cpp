@@ -2,6 +2,28 @@
 
 #include <algorithm>
 
+bool HistoryChartData::operator==(const HistoryChartData &other) const
+{
+    return scale == other.scale && dates == other.dates &&
+           std::equal(series.cbegin(), series.cend(), other.series.cbegin(), other.series.cend(),
+                      ChartGaps::sameValues);
+}
+
+namespace {
+
+double underLoad(const NetworkStat &stat)
+{
+    if (!stat.latency)
+        return ChartGaps::none;
+    const std::optional<double> down = stat.latency->download.median;
+    const std::optional<double> up = stat.latency->upload.median;
+    if (down && up)
+        return std::max(*down, *up);
+    return down ? *down : up.value_or(ChartGaps::none);
+}
+
+} // namespace
+
 namespace DashboardCharts {
 
 HistoryChartData speed(const QList<NetworkStat> &history)
@@ -22,13 +44,15 @@ HistoryChartData speed(const QList<NetworkStat> &history)
 HistoryChartData ping(const QList<NetworkStat> &history)
 {
     HistoryChartData data;
-    QList<double> pings;
+    QList<double> pings, loaded, heights;
     for (const NetworkStat &stat : history) {
         pings << stat.ping;
+        loaded << underLoad(stat);
+        heights << (ChartGaps::isGap(loaded.last()) ? stat.ping : std::max(stat.ping, loaded.last()));
         data.dates << stat.date;
     }
-    data.scale = HistoryChartScale::fromValues(pings, pingFallbackStep);
-    data.series = {pings};
+    data.scale = HistoryChartScale::fromValues(heights, pingFallbackStep);
+    data.series = {pings, loaded};
     return data;
 }
 

@@ -16,7 +16,7 @@ struct HistoryChartData
     QStringList dates;
 
     bool isEmpty() const { return dates.isEmpty(); }
-    bool operator==(const HistoryChartData &other) const = default;
+    bool operator==(const HistoryChartData &other) const;
 };
 
 // The dashboard's three history charts, from the controller's histories (oldest first).
@@ -28,6 +28,8 @@ inline constexpr double devicesFallbackStep = 1;
 
 // Download, then upload; the larger of the two sets each entry's height.
 HistoryChartData speed(const QList<NetworkStat> &history);
+// The idle ping, then the latency under load: the larger of the download's and the upload's median
+// (the direction the grade judges), a gap for a test without either.
 HistoryChartData ping(const QList<NetworkStat> &history);
 // The number of addresses each scan found.
 HistoryChartData devices(const QList<ScanHistory> &history);

@@ -82,3 +82,27 @@ std::optional<int> nearestHistoryEntry(double position, int entryCount)
     const double clamped = std::clamp(position, 0.0, double(entryCount - 1));
     return int(std::lround(clamped));
 }
+
+namespace ChartGaps {
+
+bool sameValues(const QList<double> &a, const QList<double> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](double x, double y) { return x == y || (isGap(x) && isGap(y)); });
+}
+
+QList<std::pair<int, int>> runs(const QList<double> &values)
+{
+    QList<std::pair<int, int>> found;
+    for (int i = 0; i < values.size(); ++i) {
+        if (isGap(values[i]))
+            continue;
+        if (!found.isEmpty() && found.last().first + found.last().second == i)
+            ++found.last().second;
+        else
+            found.append({i, 1});
+    }
+    return found;
+}
+
+} // namespace ChartGaps

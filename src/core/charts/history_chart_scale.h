@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <limits>
 #include <optional>
 
 // The axes of a history line chart: the value axis runs from 0 to valueMax with a grid line and a
@@ -41,3 +42,22 @@ int historyGridEntryStep(double entrySpacing, double minSpacing);
 
 // The entry nearest to a horizontal position, clamped to the entries; none without entries.
 std::optional<int> nearestHistoryEntry(double position, int entryCount);
+
+// An entry a series has no value for (a speed test stored before the figure was measured): the line
+// breaks there instead of dropping to 0.
+namespace ChartGaps {
+
+inline constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+inline bool isGap(double value)
+{
+    return value != value; // NaN
+}
+
+// Equal lists of values, a gap being equal to a gap (NaN is equal to nothing, not even itself).
+bool sameValues(const QList<double> &a, const QList<double> &b);
+
+// The stretches of consecutive entries that have values, as (first entry, count), from the left.
+QList<std::pair<int, int>> runs(const QList<double> &values);
+
+} // namespace ChartGaps

@@ -16,12 +16,14 @@ template <typename Record> struct HistoryColumn
     bool number; // right-aligned
     QString (*text)(const Record &);
     QVariant (*raw)(const Record &);
+    // The column's full name, shown as the header's tooltip where the title is a short form.
+    const char *toolTipKey = nullptr;
 };
 
 namespace HistoryColumns {
 
 // The horizontal header's data for a column, shared by both tables.
-QVariant headerData(const char *titleKey, std::optional<int> width, std::optional<int> minimumWidth,
-                    int role);
+QVariant headerData(const char *titleKey, std::optional<int> width, std::optional<int> minimumWidth, int role,
+                    const char *toolTipKey = nullptr);
 
 } // namespace HistoryColumns

@@ -11,7 +11,21 @@ class SpeedTestTableModel : public PagedHistoryModel<NetworkStat>
 {
     Q_OBJECT
 public:
-    enum Column { Date, Ping, Download, Upload, ColumnCount };
+    // The latency columns are empty for a test stored before latency was measured.
+    enum Column {
+        Date,
+        Ping,
+        Download,
+        Upload,
+        IdleLatency,
+        Jitter,
+        DownloadLatency,
+        DownloadLatencyP90,
+        UploadLatency,
+        UploadLatencyP90,
+        Grade,
+        ColumnCount
+    };
 
     // Starts reading the first page at once.
     explicit SpeedTestTableModel(HistoryStore *store, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "history_card.h"
 #include "history_icons.h"
 
+#include "core/dashboard/latency_panel_rules.h"
 #include "core/history/history_table_model.h"
 #include "core/history/ip_chip_fit.h"
 #include "core/history/scan_table_model.h"
@@ -60,6 +61,21 @@ QList<int> chipWidths(const QStringList &addresses)
     return widths;
 }
 
+// A row whose label and value do not fit side by side puts its value on a line of its own, under
+// the label.
+bool valueBelowLabel(const HistoryInfoRow &row, int innerWidth)
+{
+    const int label = kIcon + kIconGap + QFontMetrics(OrvixStyle::text()).horizontalAdvance(row.label);
+    const int value = QFontMetrics(valueFont()).horizontalAdvance(row.value);
+    return label + 2 * kIconGap + value > innerWidth;
+}
+
+int rowHeight(const HistoryInfoRow &row, int innerWidth)
+{
+    const int line = lineHeight(OrvixStyle::text());
+    return valueBelowLabel(row, innerWidth) ? 2 * line : line;
+}
+
 QString caption()
 {
     return QStringLiteral("IPs Encontrados:");
@@ -86,6 +102,16 @@ const CardRow kSpeedRows[] = {
     {SpeedTestTableModel::Upload, "Upload", AppIcon::FileUpload, SemanticColors::upload},
 };
 
+// Beside the latency rows (idle, jitter, while downloading, while uploading), in that order.
+const AppIcon kLatencyIcons[] = {AppIcon::NetworkCheck, AppIcon::ShowChart, AppIcon::FileDownload,
+                                 AppIcon::FileUpload};
+
+const NetworkStat *recordOf(const QModelIndex &row)
+{
+    const auto *model = qobject_cast<const SpeedTestTableModel *>(row.model());
+    return model ? model->recordAt(row.row()) : nullptr;
+}
+
 } // namespace
 
 HistoryCardContent content(const QModelIndex &row)
@@ -96,6 +122,16 @@ HistoryCardContent content(const QModelIndex &row)
         card.rows << HistoryInfoRow{QString::fromLatin1(shown.label),
                                     row.siblingAtColumn(shown.column).data().toString(), shown.icon,
                                     shown.color ? std::optional<QColor>(QColor(*shown.color)) : std::nullopt};
+    // The latency figures as the speed panel words them; a test stored before they were measured
+    // has none, so its card has no such rows rather than rows of zeros.
+    const NetworkStat *stat = recordOf(row);
+    if (!stat || !stat->latency)
+        return card;
+    const QList<LatencyPanelRules::Row> latency = LatencyPanelRules::rows(*stat->latency);
+    for (qsizetype i = 0; i < latency.size(); ++i)
+        card.rows << HistoryInfoRow{latency[i].label, latency[i].value, kLatencyIcons[i % 4], std::nullopt};
+    card.rows << HistoryInfoRow{I18n::t(QStringLiteral("latencyGrade")),
+                                LatencyPanelRules::gradeLabel(*stat->latency), AppIcon::Speed, std::nullopt};
     return card;
 }
 
@@ -131,7 +167,8 @@ QString HistoryCard::spokenText(const HistoryCardContent &content)
 int HistoryCard::height(const HistoryCardContent &content, int width)
 {
     int h = 2 * kPadding + lineHeight(titleFont()) + kDividerHeight;
-    h += int(content.rows.size()) * (lineHeight(OrvixStyle::text()) + kRowGap);
+    for (const HistoryInfoRow &row : content.rows)
+        h += rowHeight(row, width - 2 * kPadding) + kRowGap;
     if (content.hasAddresses) {
         h += kCaptionGap + QFontMetrics(OrvixStyle::subtitle1()).height() + kCaptionGap;
         const ChipWrap wrap = wrapChips(chipWidths(content.addresses), width - 2 * kPadding, kChipGap);
@@ -174,21 +211,26 @@ void HistoryCard::paint(QPainter &painter, const QRect &rect, const HistoryCardC
                      QPointF(inner.right(), y + kDividerHeight / 2 + 0.5));
     y += kDividerHeight;
     // Rows.
-    const int rowHeight = lineHeight(OrvixStyle::text());
+    const int line = lineHeight(OrvixStyle::text());
     const QColor grey = SurfaceColors::secondaryText();
     for (const HistoryInfoRow &row : content.rows) {
         painter.setFont(AppIcons::font(kIcon));
         painter.setPen(grey);
-        painter.drawText(QRect(inner.left(), y, kIcon, rowHeight), Qt::AlignCenter,
+        painter.drawText(QRect(inner.left(), y, kIcon, line), Qt::AlignCenter,
                          QString(AppIcons::glyph(row.icon)));
         painter.setFont(OrvixStyle::text());
-        painter.drawText(QRect(inner.left() + kIcon + kIconGap, y, inner.width() / 2, rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, row.label);
+        const int labelLeft = inner.left() + kIcon + kIconGap;
+        const QRect labelRect(labelLeft, y, inner.right() + 1 - labelLeft, line);
+        painter.drawText(
+            labelRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(OrvixStyle::text()).elidedText(row.label, Qt::ElideRight, labelRect.width()));
+        const int valueTop = valueBelowLabel(row, inner.width()) ? y + line : y;
         painter.setFont(valueFont());
         painter.setPen(row.valueColor.value_or(SurfaceColors::text()));
-        painter.drawText(QRect(inner.left(), y, inner.width(), rowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                         row.value);
-        y += rowHeight + kRowGap;
+        painter.drawText(QRect(inner.left(), valueTop, inner.width(), line),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QFontMetrics(valueFont()).elidedText(row.value, Qt::ElideRight, inner.width()));
+        y += rowHeight(row, inner.width()) + kRowGap;
     }
     if (content.hasAddresses) {
         y += kCaptionGap;

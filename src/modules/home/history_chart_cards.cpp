@@ -74,7 +74,8 @@ void SpeedHistoryChartCard::setHistory(const QList<NetworkStat> &history)
 
 PingHistoryChartCard::PingHistoryChartCard(QWidget *parent)
     : HistoryChartCard(QStringLiteral("pingHistory"),
-                       {{QStringLiteral("ping"), QColor(SemanticColors::ping)}},
+                       {{QStringLiteral("ping"), QColor(SemanticColors::ping)},
+                        {QStringLiteral("latencyUnderLoadSeries"), QColor(SemanticColors::pingUnderLoad)}},
                        labelsWith(60, QStringLiteral(" ms"), 0), parent)
 {
     setObjectName(QStringLiteral("pingHistoryChartCard"));

@@ -50,7 +50,8 @@ public:
     void setHistory(const QList<NetworkStat> &history);
 };
 
-// The ping of the latest speed tests.
+// The ping of the latest speed tests and their latency under load (a gap for a test stored before it
+// was measured).
 class PingHistoryChartCard : public HistoryChartCard
 {
     Q_OBJECT

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kRowNumberWidth = 50;
 constexpr int kDefaultColumnWidth = 120;
+// A title's room beside its text: the section's padding (8 px a side) and its border.
+constexpr int kHeaderPadding = 18;
 constexpr qreal kRadius = 12;
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -126,7 +128,9 @@ void GridFactory::applyTheme()
 
 void GridFactory::scaleColumns()
 {
-    // Each column's own width (or the default), scaled together to the width there is.
+    // Each column's own width (or the default), scaled together to the width there is. No column
+    // goes below its minimum, nor below its title: such a column keeps that width and the others share
+    // what is left. When even the minimums do not fit, the grid scrolls sideways.
     const int columns = m_model->columnCount();
     const int available = m_view->viewport()->width();
     if (columns == 0 || available <= 0 || m_scaling)
@@ -136,17 +140,51 @@ void GridFactory::scaleColumns()
         const QVariant width = m_model->headerData(column, Qt::Horizontal, role);
         return width.isValid() ? width.toInt() : otherwise;
     };
-    int total = 0;
-    for (int c = 0; c < columns; ++c)
-        total += widthOf(c, HistoryTableModel::PreferredWidthRole, kDefaultColumnWidth);
-    const qreal factor = qreal(available) / total;
+    const QHeaderView *header = m_view->horizontalHeader();
+    QList<int> preferred, minimum;
+    for (int c = 0; c < columns; ++c) {
+        preferred << widthOf(c, HistoryTableModel::PreferredWidthRole, kDefaultColumnWidth);
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        minimum << std::max(widthOf(c, HistoryTableModel::MinimumWidthRole, 0),
+                            header->fontMetrics().horizontalAdvance(title) + kHeaderPadding);
+    }
+    QList<bool> atMinimum(columns, false);
+    qreal factor = 1;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int shared = available, total = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (atMinimum[c])
+                shared -= minimum[c];
+            else
+                total += preferred[c];
+        }
+        if (total == 0)
+            break;
+        factor = qreal(std::max(shared, 0)) / total;
+        for (int c = 0; c < columns; ++c) {
+            if (!atMinimum[c] && preferred[c] * factor < minimum[c]) {
+                atMinimum[c] = true;
+                changed = true;
+            }
+        }
+    }
+    int lastScaled = -1;
+    for (int c = 0; c < columns; ++c) {
+        if (!atMinimum[c])
+            lastScaled = c;
+    }
     int used = 0;
     for (int c = 0; c < columns; ++c) {
-        const int base = widthOf(c, HistoryTableModel::PreferredWidthRole, kDefaultColumnWidth);
-        int width = c == columns - 1 ? available - used : int(base * factor);
-        width = std::max(width, widthOf(c, HistoryTableModel::MinimumWidthRole, 0));
+        if (c != lastScaled)
+            used += atMinimum[c] ? minimum[c] : int(preferred[c] * factor);
+    }
+    for (int c = 0; c < columns; ++c) {
+        // The last scaled column takes what rounding left over.
+        const int width = atMinimum[c]      ? minimum[c]
+                          : c == lastScaled ? std::max(minimum[c], available - used)
+                                            : int(preferred[c] * factor);
         m_view->setColumnWidth(c, width);
-        used += width;
     }
     m_scaling = false;
 }

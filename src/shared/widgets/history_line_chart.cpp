@@ -70,11 +70,12 @@ QStringList tooltipRows(const QString &line, const QFont &font, qreal width)
     return wrappedRows(line.left(colon + 1), font, width) + wrappedRows(line.mid(colon + 2), font, width);
 }
 
-QList<QPointF> indexedPoints(const QList<double> &values)
+// The points of the entries first .. first + count - 1, at x = their entry.
+QList<QPointF> indexedPoints(const QList<double> &values, std::pair<int, int> run)
 {
     QList<QPointF> points;
-    points.reserve(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i)
+    points.reserve(run.second);
+    for (int i = run.first; i < run.first + run.second; ++i)
         points << QPointF(double(i), values[i]);
     return points;
 }
@@ -137,10 +138,12 @@ void HistoryLineChart::setData(const HistoryChartScale &scale, const QList<Histo
 {
     if (scale == m_scale && series == m_series && entryLabels == m_entryLabels)
         return;
+    // The same colours broken into as many pieces: the points move (and animate) on the lines there are.
     const bool sameLines = series.size() == m_series.size() &&
                            std::equal(series.cbegin(), series.cend(), m_series.cbegin(),
                                       [](const HistoryChartSeries &a, const HistoryChartSeries &b) {
-                                          return a.color == b.color;
+                                          return a.color == b.color && ChartGaps::runs(a.values).size() ==
+                                                                           ChartGaps::runs(b.values).size();
                                       });
     m_scale = scale;
     m_series = series;
@@ -167,23 +170,26 @@ void HistoryLineChart::rebuildSeries()
         delete line.line;
     }
     m_lines.clear();
-    for (const HistoryChartSeries &s : std::as_const(m_series)) {
-        Line line;
-        line.upper = new QLineSeries;
-        line.area = new QAreaSeries(line.upper);
-        line.upper->setParent(line.area);
-        QColor fill = s.color;
-        fill.setAlphaF(kAreaOpacity);
-        line.area->setBrush(fill);
-        line.area->setPen(Qt::NoPen);
-        line.line = new QLineSeries;
-        QPen pen(s.color, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        line.line->setPen(pen);
-        // Areas first, so that no fill veils another series' line.
-        c->addSeries(line.area);
-        line.area->attachAxis(m_axisX);
-        line.area->attachAxis(m_axisY);
-        m_lines << line;
+    for (const HistoryChartSeries &series : std::as_const(m_series)) {
+        const QColor color = series.color;
+        for (qsizetype pieces = ChartGaps::runs(series.values).size(); pieces > 0; --pieces) {
+            Line line;
+            line.upper = new QLineSeries;
+            line.area = new QAreaSeries(line.upper);
+            line.upper->setParent(line.area);
+            QColor fill = color;
+            fill.setAlphaF(kAreaOpacity);
+            line.area->setBrush(fill);
+            line.area->setPen(Qt::NoPen);
+            line.line = new QLineSeries;
+            QPen pen(color, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            line.line->setPen(pen);
+            // Areas first, so that no fill veils another series' line.
+            c->addSeries(line.area);
+            line.area->attachAxis(m_axisX);
+            line.area->attachAxis(m_axisY);
+            m_lines << line;
+        }
     }
     for (const Line &line : std::as_const(m_lines)) {
         c->addSeries(line.line);
@@ -195,10 +201,16 @@ void HistoryLineChart::rebuildSeries()
 
 void HistoryLineChart::updateSeriesPoints()
 {
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QList<QPointF> curve = smoothCurve(indexedPoints(m_series[i].values), kCurveSamples);
-        m_lines[i].line->replace(curve);
-        m_lines[i].upper->replace(curve);
+    qsizetype next = 0;
+    for (qsizetype s = 0; s < m_series.size(); ++s) {
+        for (const std::pair<int, int> &run : ChartGaps::runs(m_series[s].values)) {
+            if (next >= m_lines.size())
+                return;
+            const Line &line = m_lines[next++];
+            const QList<QPointF> curve = smoothCurve(indexedPoints(m_series[s].values, run), kCurveSamples);
+            line.line->replace(curve);
+            line.upper->replace(curve);
+        }
     }
 }
 
@@ -297,7 +309,7 @@ QList<std::pair<QString, QColor>> HistoryLineChart::tooltipLines() const
         return lines;
     for (qsizetype s = 0; s < m_series.size(); ++s) {
         const HistoryChartSeries &series = m_series[s];
-        if (*m_touched >= series.values.size())
+        if (*m_touched >= series.values.size() || ChartGaps::isGap(series.values[*m_touched]))
             continue;
         const HistoryChartTouch touch{int(s), *m_touched, series.values[*m_touched]};
         lines.append({m_labels.tooltipLine(touch, series), series.color});
@@ -410,7 +422,7 @@ void HistoryLineChart::drawForeground(QPainter *painter, const QRectF &)
     } else {
         drawValueLabels(*painter);
         drawTimeLabels(*painter);
-        drawSingleEntry(*painter);
+        drawLoneEntries(*painter);
         drawTouch(*painter);
     }
     if (m_focusRing.visible(hasFocus())) {
@@ -465,17 +477,17 @@ void HistoryLineChart::drawTimeLabels(QPainter &painter) const
     }
 }
 
-void HistoryLineChart::drawSingleEntry(QPainter &painter) const
+void HistoryLineChart::drawLoneEntries(QPainter &painter) const
 {
-    // One entry makes no line; a dot shows where it stands.
-    if (m_scale.lastIndex != 0)
-        return;
+    // An entry with gaps on both sides (or the only entry) makes no line; a dot shows where it stands.
     painter.setPen(Qt::NoPen);
     for (const HistoryChartSeries &series : m_series) {
-        if (series.values.isEmpty())
-            continue;
         painter.setBrush(series.color);
-        painter.drawEllipse(positionOf(0, series.values.first()), kLineWidth + 1.5, kLineWidth + 1.5);
+        for (const auto &[first, count] : ChartGaps::runs(series.values)) {
+            if (count == 1)
+                painter.drawEllipse(positionOf(first, series.values[first]), kLineWidth + 1.5,
+                                    kLineWidth + 1.5);
+        }
     }
 }
 
@@ -487,7 +499,7 @@ void HistoryLineChart::drawTouch(QPainter &painter) const
     const int entry = *m_touched;
     qreal topY = plot.bottom();
     for (const HistoryChartSeries &series : m_series) {
-        if (entry >= series.values.size())
+        if (entry >= series.values.size() || ChartGaps::isGap(series.values[entry]))
             continue;
         const QPointF at = positionOf(entry, series.values[entry]);
         painter.setPen(QPen(series.color, 1.5, Qt::DashLine));

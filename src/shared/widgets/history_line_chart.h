@@ -17,14 +17,18 @@ class QAreaSeries;
 class QLineSeries;
 class QValueAxis;
 
-// One line of a history chart: its name, its colour and one value per entry (entry i at x = i).
+// One line of a history chart: its name, its colour and one value per entry (entry i at x = i). An
+// entry without a value (ChartGaps::none) breaks the line and has no tooltip line.
 struct HistoryChartSeries
 {
     QString name;
     QColor color;
     QList<double> values;
 
-    bool operator==(const HistoryChartSeries &other) const = default;
+    bool operator==(const HistoryChartSeries &other) const
+    {
+        return name == other.name && color == other.color && ChartGaps::sameValues(values, other.values);
+    }
 };
 
 // A point under the pointer (or the keyboard's cursor): which series, which entry, its value.
@@ -105,6 +109,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // One stretch of a series between gaps: its line and the area under it. The lines stand in the
+    // order of their series and, within one, of their stretches.
     struct Line
     {
         QLineSeries *line = nullptr;
@@ -121,7 +127,7 @@ private:
     QRectF plotArea() const;
     void drawValueLabels(QPainter &painter) const;
     void drawTimeLabels(QPainter &painter) const;
-    void drawSingleEntry(QPainter &painter) const;
+    void drawLoneEntries(QPainter &painter) const;
     void drawTouch(QPainter &painter) const;
     void drawEmptyText(QPainter &painter) const;
     void touchAt(const QPointF &position);

@@ -158,7 +158,7 @@ private slots:
         const HistoryChartData ping = DashboardCharts::ping(stats);
         QCOMPARE(ping.scale.valueMax, 36.0);
         QCOMPARE(ping.scale.valueStep, 9.0);
-        QCOMPARE(ping.series, (QList<QList<double>>{{30, 12}}));
+        QCOMPARE(ping.series.first(), (QList<double>{30, 12}));
 
         const HistoryChartData zeroPing = DashboardCharts::ping({stat(1, 1, 0)});
         QCOMPARE(zeroPing.scale.valueStep, DashboardCharts::pingFallbackStep);
@@ -168,6 +168,42 @@ private slots:
         QCOMPARE(devices.series, (QList<QList<double>>{{3, 0}}));
         QCOMPARE(DashboardCharts::devices({scan({})}).scale.valueStep, DashboardCharts::devicesFallbackStep);
         QVERIFY(DashboardCharts::speed({}).isEmpty());
+    }
+
+    // The ping chart's second series is the latency under load: the larger of the two directions'
+    // medians, the one there is when the other failed, and a gap (never 0) for a test without latency
+    // figures. The top makes room for it.
+    void pingChartUnderLoad()
+    {
+        const auto withLatency = [](double ping, std::optional<double> down, std::optional<double> up) {
+            NetworkStat s = stat(100, 20, ping);
+            LatencyReport report;
+            report.idle = {10, 0, ping, ping};
+            report.download = {20, down ? 0 : 20, down, down};
+            report.upload = {20, up ? 0 : 20, up, up};
+            s.latency = report;
+            return s;
+        };
+        const QList<NetworkStat> history{stat(100, 20, 14),
+                                         withLatency(12, 80, 250),
+                                         withLatency(11, 300, std::nullopt),
+                                         withLatency(13, std::nullopt, 90),
+                                         withLatency(12, std::nullopt, std::nullopt),
+                                         stat(100, 20, 15)};
+        const HistoryChartData data = DashboardCharts::ping(history);
+        QCOMPARE(data.series.size(), 2);
+        QCOMPARE(data.series[0], (QList<double>{14, 12, 11, 13, 12, 15}));
+        const QList<double> loaded = data.series[1];
+        QCOMPARE(loaded.size(), 6);
+        for (int gap : {0, 4, 5})
+            QVERIFY2(ChartGaps::isGap(loaded[gap]), qPrintable(QString::number(gap)));
+        QCOMPARE(loaded.mid(1, 3), (QList<double>{250, 300, 90}));
+        QCOMPARE(data.scale.valueMax, 360.0);
+        QCOMPARE(ChartGaps::runs(loaded), (QList<std::pair<int, int>>{{1, 3}}));
+        QCOMPARE(ChartGaps::runs({1, ChartGaps::none, 2, 3}), (QList<std::pair<int, int>>{{0, 1}, {2, 2}}));
+        // Gaps are equal to gaps: the same history again is the same data, so the chart keeps its lines.
+        QVERIFY(DashboardCharts::ping(history) == data);
+        QVERIFY(!(DashboardCharts::ping(history.mid(1)) == data));
     }
 
     void curvePassesThroughThePointsWithoutOvershooting()

@@ -5,6 +5,7 @@
 #include "core/history/history_store.h"
 #include "core/history/scan_table_model.h"
 #include "core/history/speed_test_table_model.h"
+#include "sample_latency.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -68,6 +69,16 @@ struct Fixture
         return stat;
     }
 };
+
+// The sample figures (grade D); `uploadFailed`: every upload sample failed, so the upload has no
+// figures and the test no grade.
+LatencyReport latencyReport(bool uploadFailed)
+{
+    LatencyReport report = sampleLatencyReport();
+    if (uploadFailed)
+        report.upload = {20, 20, std::nullopt, std::nullopt};
+    return report;
+}
 
 template <typename Model> void waitForPage(Model &model)
 {
@@ -176,6 +187,67 @@ private slots:
         QCOMPARE(cell.data(HistoryTableModel::RawValueRole), raw);
         QCOMPARE(cell.data(HistoryTableModel::IdRole).toLongLong(), 1);
         QVERIFY(!model.headerData(column, Qt::Horizontal).toString().isEmpty());
+    }
+
+    // The latency columns of three tests, newest first: one with every figure, one whose upload
+    // samples all failed (a dash, no value), one stored before latency was measured (an empty cell, no
+    // value). None of them reads as 0.
+    void latencyCells_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QVariantList>("raws");
+        const QString dash = QStringLiteral("\u2014");
+        const QVariant none;
+        QTest::newRow("idle") << int(SpeedTestTableModel::IdleLatency)
+                              << QStringList{QStringLiteral("13.8 ms"), QStringLiteral("13.8 ms"), QString()}
+                              << QVariantList{13.8, 13.8, none};
+        QTest::newRow("jitter") << int(SpeedTestTableModel::Jitter)
+                                << QStringList{QStringLiteral("1.4 ms"), QStringLiteral("1.4 ms"), QString()}
+                                << QVariantList{1.4, 1.4, none};
+        QTest::newRow("downloading, whole ms from 100")
+            << int(SpeedTestTableModel::DownloadLatency)
+            << QStringList{QStringLiteral("318 ms"), QStringLiteral("318 ms"), QString()}
+            << QVariantList{318.4, 318.4, none};
+        QTest::newRow("downloading, 9 in 10 below")
+            << int(SpeedTestTableModel::DownloadLatencyP90)
+            << QStringList{QStringLiteral("472 ms"), QStringLiteral("472 ms"), QString()}
+            << QVariantList{472.0, 472.0, none};
+        QTest::newRow("uploading") << int(SpeedTestTableModel::UploadLatency)
+                                   << QStringList{QStringLiteral("96.2 ms"), dash, QString()}
+                                   << QVariantList{96.2, none, none};
+        QTest::newRow("uploading, 9 in 10 below")
+            << int(SpeedTestTableModel::UploadLatencyP90)
+            << QStringList{QStringLiteral("141 ms"), dash, QString()} << QVariantList{140.8, none, none};
+        QTest::newRow("grade") << int(SpeedTestTableModel::Grade)
+                               << QStringList{QStringLiteral("D"), dash, QString()}
+                               << QVariantList{QStringLiteral("D"), none, none};
+    }
+
+    void latencyCells()
+    {
+        QFETCH(int, column);
+        QFETCH(QStringList, texts);
+        QFETCH(QVariantList, raws);
+        awaitTask(m_fixture->store.addSpeedTest(m_fixture->speedTest(1, 50)));
+        NetworkStat uploadFailed = m_fixture->speedTest(2, 50);
+        uploadFailed.latency = latencyReport(true);
+        awaitTask(m_fixture->store.addSpeedTest(uploadFailed));
+        NetworkStat measured = m_fixture->speedTest(3, 50);
+        measured.latency = latencyReport(false);
+        awaitTask(m_fixture->store.addSpeedTest(measured));
+
+        SpeedTestTableModel model(&m_fixture->store);
+        waitForPage(model);
+        QCOMPARE(model.rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex cell = model.index(row, column);
+            QCOMPARE(cell.data().toString(), texts[row]);
+            QCOMPARE(cell.data(HistoryTableModel::RawValueRole), raws[row]);
+        }
+        // A short title, its full name as the tooltip.
+        QVERIFY(!model.headerData(column, Qt::Horizontal).toString().isEmpty());
+        QVERIFY(!model.headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
     }
 
     void scanCells()

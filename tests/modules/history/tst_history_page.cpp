@@ -6,6 +6,7 @@
 #include "core/history/scan_table_model.h"
 #include "core/history/speed_test_table_model.h"
 #include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
 #include "modules/history/history_card_list.h"
 #include "modules/history/history_page.h"
 #include "modules/history/history_section.h"
@@ -13,6 +14,7 @@
 #include "modules/history/single_line_history_chart.h"
 #include "private_home.h"
 #include "recording_launcher.h"
+#include "sample_latency.h"
 #include "shared/widgets/app_alert_dialog.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/grid_factory.h"
@@ -68,7 +70,8 @@ struct Store
         history = std::make_shared<HistoryStore>(stats, scans, db);
     }
 
-    void addSpeed(int count)
+    // One a day from 10/12; with `latency`, the newest has latency figures (graded D).
+    void addSpeed(int count, bool latency = false)
     {
         for (int i = 0; i < count; ++i) {
             NetworkStat stat;
@@ -77,6 +80,8 @@ struct Store
             stat.downloadSpeed = 95.5 + i;
             stat.uploadSpeed = 10;
             stat.ping = 12;
+            if (latency && i == count - 1)
+                stat.latency = sampleLatencyReport();
             awaitTask(stats->insertStat(stat));
         }
     }
@@ -154,7 +159,11 @@ class TestHistoryPage : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareUiTest(); }
+    void initTestCase()
+    {
+        prepareUiTest();
+        I18n::catalogue().load(QStringLiteral("en"));
+    }
     void init() { m_store = std::make_unique<Store>(); }
     void cleanup()
     {
@@ -233,11 +242,24 @@ private slots:
         m_store->addScans(1);
         auto page = open(1280);
         GridFactory *speed = page->speedSection()->grid();
-        QCOMPARE(speed->model()->columnCount(), 4);
+        QCOMPARE(speed->model()->columnCount(), int(SpeedTestTableModel::ColumnCount));
         QCOMPARE(speed->model()->headerData(0, Qt::Horizontal).toString(), I18n::t(QStringLiteral("date")));
-        QCOMPARE((QStringList{cell(speed, 0, 0), cell(speed, 0, 1), cell(speed, 0, 2), cell(speed, 0, 3)}),
-                 (QStringList{QStringLiteral("10/12 09:05"), QStringLiteral("12"),
-                              QStringLiteral("95.50 Mbps"), QStringLiteral("10.00 Mbps")}));
+        QStringList cells;
+        for (int column = 0; column < SpeedTestTableModel::ColumnCount; ++column)
+            cells << cell(speed, 0, column);
+        // A test stored without latency figures leaves their cells empty.
+        QCOMPARE(cells, (QStringList{QStringLiteral("10/12 09:05"), QStringLiteral("12"),
+                                     QStringLiteral("95.50 Mbps"), QStringLiteral("10.00 Mbps")} +
+                         QStringList(SpeedTestTableModel::ColumnCount - 4)));
+        // Every column stays readable at the narrowest wide layout: no header is cut.
+        page->resize(900, 800);
+        QApplication::processEvents();
+        const QHeaderView *header = speed->view()->horizontalHeader();
+        for (int column = 0; column < SpeedTestTableModel::ColumnCount; ++column) {
+            const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(title) + 16,
+                     qPrintable(title));
+        }
         GridFactory *scan = page->scanSection()->grid();
         QCOMPARE(scan->model()->headerData(2, Qt::Horizontal).toString(), I18n::t(QStringLiteral("ipList")));
         // The time shows once.
@@ -315,12 +337,21 @@ private slots:
     void cardsForScreenReaders_data()
     {
         QTest::addColumn<bool>("speed");
+        QTest::addColumn<bool>("latency");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("speed test") << true << QStringLiteral("speedHistoryTitle")
+        // Stored before latency was measured: no latency rows at all, rather than zeros.
+        QTest::newRow("speed test") << true << false << QStringLiteral("speedHistoryTitle")
                                     << QStringLiteral(
                                            "10/12 09:05: Ping 12, Download 95.50 Mbps, Upload 10.00 Mbps");
-        QTest::newRow("scan") << false << QStringLiteral("scanHistoryTitle")
+        QTest::newRow("speed test with latency figures")
+            << true << true << QStringLiteral("speedHistoryTitle")
+            << QStringLiteral(
+                   "10/12 09:05: Ping 12, Download 95.50 Mbps, Upload 10.00 Mbps, Idle latency 13.8 ms, "
+                   "Jitter 1.4 ms, Latency while downloading 318 ms, 9 in 10 below 472 ms, Latency "
+                   "while uploading 96.2 ms, 9 in 10 below 141 ms, 2 of 58 samples failed, Latency "
+                   "grade D");
+        QTest::newRow("scan") << false << false << QStringLiteral("scanHistoryTitle")
                               << QStringLiteral(
                                      "14/12 09:05: Dispositivos 2, IPs Encontrados: 10.0.0.1, 10.0.0.7");
     }
@@ -328,9 +359,10 @@ private slots:
     void cardsForScreenReaders()
     {
         QFETCH(bool, speed);
+        QFETCH(bool, latency);
         QFETCH(QString, title);
         QFETCH(QString, spoken);
-        m_store->addSpeed(1);
+        m_store->addSpeed(1, latency);
         m_store->addScans(1);
         auto page = open(880);
         HistorySection *section = speed ? page->speedSection() : page->scanSection();

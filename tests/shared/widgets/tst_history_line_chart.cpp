@@ -13,6 +13,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QLayout>
+#include <QLineSeries>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
@@ -255,6 +256,49 @@ private slots:
         chart.setData(HistoryChartScale::fromValues(moved.values, 10), {moved}, dates(4));
         QCOMPARE(chart.chart()->series(), before);
         QCOMPARE(chart.series().first().values.size(), 4);
+    }
+
+    // A series without a value for some entries (tests stored before it was measured) breaks its
+    // line there: no piece of it crosses a gap, an entry alone between gaps is a dot, and the
+    // tooltip of a gap leaves the series out.
+    void gapsBreakTheLine()
+    {
+        const double gap = ChartGaps::none;
+        const QList<double> loaded{gap, 40, 50, gap, 60};
+        HistoryLineChart chart(pingLabels());
+        const QList<HistoryChartSeries> series{{QStringLiteral("Ping"), kViolet, {10, 12, 11, 13, 12}},
+                                               {QStringLiteral("Under load"), kBlue, loaded}};
+        chart.setData(HistoryChartScale::fromValues({10, 40, 50, 13, 60}, 10), series, dates(5));
+        show(chart);
+        QList<QList<QPointF>> blueLines;
+        for (QAbstractSeries *drawn : chart.chart()->series()) {
+            auto *line = qobject_cast<QLineSeries *>(drawn);
+            if (line && line->pen().color() == kBlue)
+                blueLines << line->points();
+        }
+        QCOMPARE(blueLines.size(), 2); // entries 1-2, and entry 4 alone
+        for (const QList<QPointF> &points : blueLines) {
+            for (const QPointF &point : points) {
+                QVERIFY2(!ChartGaps::isGap(point.y()), "a gap reached the line");
+                QVERIFY2((point.x() >= 1 && point.x() <= 2) || point.x() == 4,
+                         qPrintable(QString::number(point.x())));
+            }
+        }
+        const QImage image = chart.grab().toImage();
+        QCOMPARE(image.pixelColor((chart.positionOf(4, 60) * image.devicePixelRatio()).toPoint()).rgb(),
+                 kBlue.rgb());
+
+        chart.touchEntry(3);
+        QCOMPARE(chart.tooltipLines().size(), 1);
+        QCOMPARE(chart.tooltipLines().first().first, QStringLiteral("Ping: 13 ms"));
+        chart.touchEntry(2);
+        QCOMPARE(chart.tooltipLines().size(), 2);
+        QCOMPARE(chart.tooltipLines().last().first, QStringLiteral("Under load: 50 ms"));
+
+        // The same data again, gaps and all, changes nothing.
+        const QList<QAbstractSeries *> before = chart.chart()->series();
+        chart.setData(HistoryChartScale::fromValues({10, 40, 50, 13, 60}, 10), series, dates(5));
+        QCOMPARE(chart.chart()->series(), before);
     }
 
     void pointerShowsTheTooltip()
