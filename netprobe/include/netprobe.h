@@ -35,7 +35,9 @@ NETPROBE_API int is_reachable(const char *address, int port);
 NETPROBE_API double measure_latency(const char *host, int port);
 
 /* ARP sweep of base.1 .. base.254. Returns the library's static result text,
- * a JSON array of {"ip":"...","mac":"..."}; valid until the next sweep. */
+ * a JSON array of {"ip":"...","mac":"..."}; valid until the next sweep. The PC
+ * itself is always in it, so "[]" means the sweep could not run (on Linux also: the
+ * link went down during it). */
 NETPROBE_API const char *native_scan_subnet(const char *base, sweep_progress_fn progress);
 
 /* Single-connection HTTP throughput tests, rate in Mbps; 0.0 on failure. */

@@ -5,6 +5,7 @@
 #include "cli/cli_records.h"
 #include "cli/cli_reports.h"
 #include "controllers/home_controller.h"
+#include "controllers/scan_failure.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
 #include "core/history/history_store.h"
@@ -15,6 +16,7 @@
 #include "core/security/encryption_helper.h"
 #include "core/settings/preferences_service.h"
 #include "core/utils/failure_text.h"
+#include "services/native_speed_test_service.h"
 
 #include <cmath>
 
@@ -64,7 +66,11 @@ struct History
 
 QCoro::Task<int> scan(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    HomeController home(history.store, history.devices);
+    // The command ends as soon as the sweep's result is stored and prints the devices as found: it asks
+    // no device for its name (the answers would come after it has gone, to no one).
+    HomeControllerDependencies dependencies;
+    dependencies.nameSources = [] { return DeviceIdentities::Sources{}; };
+    HomeController home(history.store, history.devices, std::move(dependencies));
     CliProgress progress(err);
     QObject::connect(&home, &HomeController::changed, &home, [&home, &progress] {
         if (home.isScanning())
@@ -72,13 +78,21 @@ QCoro::Task<int> scan(const History &history, const CliOptions &options, std::FI
                                   {{QStringLiteral("percent"), percent(home.scanProgress())}}));
     });
     QString failure;
+    bool nothingFound = false;
     try {
         co_await home.startDeviceScan();
+    } catch (const ScanFailure &scanFailure) {
+        nothingFound = scanFailure.kind() == ScanFailure::Kind::NothingFound;
+        failure = scanFailure.message() + QLatin1Char(' ') + QString::fromStdString(scanFailure.what());
     } catch (...) {
         failure = currentFailureText();
     }
     progress.clear();
     home.dispose();
+    if (nothingFound) {
+        say(err, I18n::t(QStringLiteral("cliScanNothing")));
+        co_return CliExit::failed;
+    }
     if (!failure.isEmpty()) {
         say(err, I18n::t(QStringLiteral("cliScanFailed"), {{QStringLiteral("reason"), failure}}));
         co_return CliExit::failed;
@@ -114,7 +128,11 @@ QString speedProgressText(const SpeedStatus &status)
 
 QCoro::Task<int> speedTest(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    HomeController home(history.store, history.devices);
+    // The command ends as soon as the sweep's result is stored and prints the devices as found: it asks
+    // no device for its name (the answers would come after it has gone, to no one).
+    HomeControllerDependencies dependencies;
+    dependencies.nameSources = [] { return DeviceIdentities::Sources{}; };
+    HomeController home(history.store, history.devices, std::move(dependencies));
     CliProgress progress(err);
     QObject::connect(&home, &HomeController::changed, &home, [&home, &progress] {
         if (home.speedStatus())

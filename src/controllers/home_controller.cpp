@@ -1,5 +1,6 @@
 #include "controllers/home_controller.h"
 
+#include "controllers/scan_failure.h"
 #include "core/database/daos/devices_dao.h"
 #include "core/history/history_store.h"
 #include "core/platform/gateway_lookup.h"
@@ -117,6 +118,8 @@ QCoro::Task<> HomeController::startDeviceScan()
                 if (!self)
                     co_return;
             }
+        } catch (const ScanFailure &) {
+            failure = std::current_exception();
         } catch (...) {
             logFailure(QStringLiteral("Scanner error getting interfaces: "));
         }
@@ -185,37 +188,50 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
     if (!self)
         co_return;
 
+    // The PC itself always answers its own sweep: nothing at all means the sweep could not run (the
+    // link went down during it, or the library is missing), which is not an empty network.
+    if (found.isEmpty())
+        throw ScanFailure(ScanFailure::Kind::NothingFound, 0,
+                          QStringLiteral("The sweep of %1.0/24 got no answer at all.").arg(base));
+
     // Names are asked for while the devices are stored, and fill in as they arrive.
     QList<DeviceIdentities::Device> identified;
     for (const SubnetDevice &device : found)
         identified.append({device.ip, device.mac});
     m_identities->begin(localIp, gatewayIp, identified);
 
+    // The whole list shows first; a store that fails below leaves it on screen, not the first device.
     QStringList addresses;
+    QList<std::pair<QString, QString>> names; // address, name
     for (const SubnetDevice &device : found) {
         if (device.ip.isEmpty())
             continue;
         const QString name = _getDeviceName(device.ip, localIp, gatewayIp);
         m_devices.append(DeviceModel{device.ip, device.mac, name});
         addresses << device.ip;
-        // The maker, and any name already learned, go in with the row.
-        const QVariantMap row = m_identities->deviceRow(device.ip, name);
-        // One at a time: two stores for the same address must never interleave.
-        co_await m_devicesDao->insertOrUpdate(row);
-        if (!self)
-            co_return;
-        notify();
+        names.append({device.ip, name});
     }
-    m_identities->devicesStored();
-
     m_scanProgress = 1;
     notify();
 
-    if (!addresses.isEmpty()) {
-        ScanHistory scan;
-        scan.date = DateHelper::timestampNow();
-        scan.ips = addresses.join(QLatin1Char(','));
-        co_await m_history->addScan(scan);
+    try {
+        for (const auto &[ip, name] : names) {
+            // The maker, and any name already learned, go in with the row. One at a time: two stores
+            // for the same address must never interleave.
+            co_await m_devicesDao->insertOrUpdate(m_identities->deviceRow(ip, name));
+            if (!self)
+                co_return;
+        }
+        m_identities->devicesStored();
+        if (!addresses.isEmpty()) {
+            ScanHistory scan;
+            scan.date = DateHelper::timestampNow();
+            scan.ips = addresses.join(QLatin1Char(','));
+            co_await m_history->addScan(scan);
+        }
+    } catch (...) {
+        throw ScanFailure(ScanFailure::Kind::NotStored, static_cast<int>(m_devices.size()),
+                          currentFailureText());
     }
 }
 

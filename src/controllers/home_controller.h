@@ -59,7 +59,8 @@ public:
     ~HomeController() override;
 
     // Completes when the scan, its storing and the flag reset are done. A failure of the Wi-Fi
-    // information or of storing a device or the scan row reaches the caller (after the flag reset).
+    // information reaches the caller (after the flag reset); so does a ScanFailure when the sweep got
+    // no answer at all, or when storing a device or the scan row failed (the devices stay listed).
     // The caller must not start a second scan while isScanning().
     QCoro::Task<> startDeviceScan();
     // Completes when the speed test has ended; the status records arrive in speedStatus().

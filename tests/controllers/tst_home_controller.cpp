@@ -5,6 +5,8 @@
 #include "measurement_test_support.h"
 #include "string_list.h"
 
+#include "controllers/scan_failure.h"
+
 #include <QCoroTask>
 #include <QDir>
 #include <QRegularExpression>
@@ -101,7 +103,14 @@ private slots:
         RecordingScanService *service = nullptr;
         HomeController controller = makeController(std::move(wifi), interfaces, &service);
 
-        awaitTask(controller.startDeviceScan());
+        // The recorded sweep answers nothing, which ends a scan that swept as a failure.
+        bool nothingFound = false;
+        try {
+            awaitTask(controller.startDeviceScan());
+        } catch (const ScanFailure &failure) {
+            nothingFound = failure.kind() == ScanFailure::Kind::NothingFound;
+        }
+        QCOMPARE(nothingFound, !bases.isEmpty());
         QCOMPARE(service->bases, bases);
         QVERIFY(!controller.isScanning());
         QVERIFY(controller.devices().isEmpty());
@@ -209,15 +218,23 @@ private slots:
                               QStringLiteral("Brother industries, LTD.")}));
     }
 
-    void scanThatFindsNothingWritesNoScanRow()
+    void sweepWithoutAnyAnswerFailsAndWritesNoScanRow()
     {
+        // The PC always answers its own sweep: nothing at all is a sweep that could not run (a link
+        // lost during it), never an empty network to record.
         auto wifi = std::make_unique<TableWifiInfo>();
         wifi->ip = QStringLiteral("192.168.7.37");
         RecordingScanService *service = nullptr;
         HomeController controller = makeController(std::move(wifi), {}, &service);
-        awaitTask(controller.startDeviceScan());
+        std::optional<ScanFailure::Kind> kind;
+        try {
+            awaitTask(controller.startDeviceScan());
+        } catch (const ScanFailure &failure) {
+            kind = failure.kind();
+        }
+        QCOMPARE(kind, std::optional(ScanFailure::Kind::NothingFound));
         QCOMPARE(service->bases.size(), 1);
-        QCOMPARE(controller.scanProgress(), 1.0);
+        QVERIFY(!controller.isScanning());
         QVERIFY(controller.devices().isEmpty());
         QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
     }
@@ -237,17 +254,22 @@ private slots:
         wifi->gateway = QStringLiteral("192.168.7.1");
         wifi->fail = wifiFails;
         auto service = std::make_unique<RecordingScanService>(unusedEndpoints(), missingNetprobeLibrary);
-        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")}};
+        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")},
+                           {QStringLiteral("192.168.7.20"), QStringLiteral("AA:BB:CC:00:00:14")},
+                           {QStringLiteral("192.168.7.37"), QStringLiteral("AA:BB:CC:00:00:25")}};
         HomeController controller = m_stores->controller(
             std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service),
             std::make_shared<FailingDevicesDao>(m_stores->db));
         QSignalSpy changed(&controller, &HomeController::changed);
 
         bool reachedCaller = false;
+        std::optional<ScanFailure::Kind> kind;
         try {
             awaitTask(controller.startDeviceScan());
         } catch (const std::exception &e) {
             reachedCaller = true;
+            if (const auto *scanFailure = dynamic_cast<const ScanFailure *>(&e))
+                kind = scanFailure->kind();
             QCOMPARE(QString::fromUtf8(e.what()),
                      wifiFails ? QStringLiteral("wifi component failed") : QStringLiteral("disk full"));
         }
@@ -255,6 +277,11 @@ private slots:
         QVERIFY(!controller.isScanning());
         QVERIFY(changed.count() >= 2); // start and end at least
         QVERIFY(awaitTask(m_stores->scans->getAll()).isEmpty());
+        if (!wifiFails) {
+            // What the sweep found stays listed, every device of it, though none could be stored.
+            QCOMPARE(kind, std::optional(ScanFailure::Kind::NotStored));
+            QCOMPARE(controller.devices().size(), 3);
+        }
     }
 
     void speedTestWithoutTheLibraryEndsInErrorAndStoresNothing()

@@ -8,6 +8,7 @@ import hashlib
 from common_steps import SLIDE_TITLES, expect_dashboard, expect_fact, open_view, start_on_dashboard
 from dashboard_scenarios import offline, scan, speed_test
 from device_scenarios import device_names
+from fault_scenarios import scan_database_locked, scan_link_lost
 from history_scenarios import history
 from harness.ui import CHECK_BOX, COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, containing, labelled
 
@@ -168,4 +169,6 @@ ALL = {
     "offline": offline,
     "history": history,
     "device_names": device_names,
+    "scan_database_locked": scan_database_locked,
+    "scan_link_lost": scan_link_lost,
 }

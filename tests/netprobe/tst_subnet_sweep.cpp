@@ -22,6 +22,19 @@ void recordProgress(double first, double fraction)
     g_progress.append({first, fraction});
 }
 
+bool runIp(const QStringList &arguments);
+
+// The PC's link goes down at the first progress call, in the middle of the sweep.
+QString g_cutNamespace;
+bool g_cut = false;
+
+void cutTheLink(double, double)
+{
+    if (!g_cut && !g_cutNamespace.isEmpty())
+        g_cut = runIp({QStringLiteral("-n"), g_cutNamespace, QStringLiteral("link"), QStringLiteral("set"),
+                       QStringLiteral("c0"), QStringLiteral("down")});
+}
+
 // Drops CAP_NET_RAW from the calling thread's effective set while it lives; threads it starts inherit
 // that, so the library must fall back to the kernel's own ARP.
 class WithoutRawSockets
@@ -199,6 +212,41 @@ private slots:
         const QString present = expectedText(QStringLiteral("198.18.0"), {10, 30});
         QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", false, nullptr), present);
         QCOMPARE(sweep(lan.pcNamespace(), "198.18.0", true, nullptr), present);
+    }
+
+    void linkLostMidSweep_data()
+    {
+        QTest::addColumn<bool>("rawSockets");
+        QTest::newRow("packet socket") << true;
+        QTest::newRow("kernel neighbour table") << false;
+    }
+    void linkLostMidSweep()
+    {
+        // Hosts 150 to 160 answer late, so that much of the sweep is still to come when the link goes.
+        QFETCH(bool, rawSockets);
+        TestLan lan;
+        TestLan::Options o;
+        o.hosts = {1, 20};
+        for (int n = 150; n <= 160; ++n)
+            o.slowHosts << n;
+        o.slowMs = 400;
+        QVERIFY2(lan.up(o), qPrintable(lan.error()));
+        g_cutNamespace = lan.pcNamespace();
+        g_cut = false;
+        const QString text = sweep(lan.pcNamespace(), "198.18.0", rawSockets, cutTheLink);
+        g_cutNamespace.clear();
+        QVERIFY(g_cut);
+        QCOMPARE(text, QStringLiteral("[]"));
+
+        // With the link back, the next sweep finds everyone again.
+        QVERIFY(runIp({QStringLiteral("-n"), lan.pcNamespace(), QStringLiteral("link"), QStringLiteral("set"),
+                       QStringLiteral("c0"), QStringLiteral("up")}));
+        QList<int> everyone{1, 10, 20};
+        for (int n = 150; n <= 160; ++n)
+            everyone << n;
+        std::sort(everyone.begin(), everyone.end());
+        QTRY_COMPARE_WITH_TIMEOUT(sweep(lan.pcNamespace(), "198.18.0", rawSockets, nullptr),
+                                  expectedText(QStringLiteral("198.18.0"), everyone), 10000);
     }
 
     void resultNeverOverflowsItsBuffer()

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,6 +61,23 @@ bool findInterface(Ipv4 target, Route *route)
     return true;
 }
 
+// Whether the interface still exists, is up and has a carrier. An interface whose flags cannot be
+// read is taken as up: only a link seen down voids a sweep.
+bool linkStillUp(int interfaceIndex)
+{
+    char name[IF_NAMESIZE] = {};
+    if (!::if_indextoname(static_cast<unsigned>(interfaceIndex), name))
+        return false;
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return true;
+    ifreq request{};
+    std::memcpy(request.ifr_name, name, sizeof name);
+    const bool read = ::ioctl(s, SIOCGIFFLAGS, &request) == 0;
+    ::close(s);
+    return !read || ((request.ifr_flags & IFF_UP) != 0 && (request.ifr_flags & IFF_RUNNING) != 0);
+}
+
 } // namespace
 
 bool findRoute(Ipv4 target, Route *route)
@@ -108,9 +126,19 @@ void resolveHardwareAddresses(ArpQuery *queries, int count, const StopToken &tok
         }
     }
     settled(context);
-    if (waiting > 0 && !posix::packetSweep(pending, waiting, token, settled, context) &&
+    if (waiting == 0)
+        return;
+    if (!posix::packetSweep(pending, waiting, token, settled, context) &&
         !posix::helperSweep(pending, waiting, token, settled, context))
         posix::neighbourSweep(pending, waiting, token, settled, context);
+    // A link that went down during the sweep leaves every later address silent: what was found is no
+    // picture of the network, so none of it is given (the caller sees nothing at all, not a few hosts).
+    if (!posix::linkStillUp(pending[0].route.interfaceIndex)) {
+        for (int i = 0; i < count; ++i) {
+            queries[i].answered = false;
+            queries[i].length = 0;
+        }
+    }
 }
 
 } // namespace netprobe::platform

@@ -1,6 +1,7 @@
 #include "list_devices.h"
 
 #include "controllers/home_controller.h"
+#include "controllers/scan_failure.h"
 #include "core/dashboard/device_list_rules.h"
 #include "core/i18n/i18n.h"
 #include "core/utils/failure_text.h"
@@ -191,10 +192,22 @@ QCoro::Task<> ListDevices::_startScan()
         co_return; // scans never overlap
     const QPointer<ListDevices> self(this);
     const std::shared_ptr<HomeController> controller = m_controller;
+    // A scan that fails says so, in the person's words, with the technical text behind the toggle.
+    QString failure;
+    QString message;
     try {
         co_await controller->startDeviceScan();
+    } catch (const ScanFailure &scanFailure) {
+        failure = QString::fromStdString(scanFailure.what());
+        message = scanFailure.message();
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("Device scan failed: ") + currentFailureText();
+        failure = currentFailureText();
+        message = I18n::t(QStringLiteral("scanFailed"));
+    }
+    if (!failure.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Device scan failed: ") + failure;
+        if (self)
+            Dialogs::alert(this, failure, message);
         co_return;
     }
     if (!self)
