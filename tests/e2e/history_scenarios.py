@@ -144,8 +144,11 @@ def history(s):
         # A screen reader reads the card as the person sees it.
         day, ping, download, upload = speed[0]
         said = f"{day}: Ping {ping}, Download {download}, Upload {upload}"
-        if items[0].name != said:
-            raise AssertionError(f"the speed card reads {items[0].name!r}, expected {said!r}")
+        # A test that measured latency goes on with those figures, from the idle latency to the grade.
+        name = items[0].name
+        with_latency = name.startswith(f"{said}, {s.t('latencyIdle')} ") and f", {s.t('latencyGrade')} " in name
+        if name != said and not with_latency:
+            raise AssertionError(f"the speed card reads {name!r}, expected {said!r} and the latency figures")
         expect_named_controls(s)
 
     with s.step("the card asks before it deletes"):

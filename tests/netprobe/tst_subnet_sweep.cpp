@@ -222,14 +222,12 @@ private slots:
     }
     void linkLostMidSweep()
     {
-        // Hosts 150 to 160 answer late, so that much of the sweep is still to come when the link goes.
+        // The first progress call comes once the first 64 addresses have settled, the silent ones after
+        // every try: the silent addresses of the other batches still have tries to come then.
         QFETCH(bool, rawSockets);
         TestLan lan;
         TestLan::Options o;
-        o.hosts = {1, 20};
-        for (int n = 150; n <= 160; ++n)
-            o.slowHosts << n;
-        o.slowMs = 400;
+        o.hosts = {1, 20, 150};
         QVERIFY2(lan.up(o), qPrintable(lan.error()));
         g_cutNamespace = lan.pcNamespace();
         g_cut = false;
@@ -241,12 +239,8 @@ private slots:
         // With the link back, the next sweep finds everyone again.
         QVERIFY(runIp({QStringLiteral("-n"), lan.pcNamespace(), QStringLiteral("link"), QStringLiteral("set"),
                        QStringLiteral("c0"), QStringLiteral("up")}));
-        QList<int> everyone{1, 10, 20};
-        for (int n = 150; n <= 160; ++n)
-            everyone << n;
-        std::sort(everyone.begin(), everyone.end());
         QTRY_COMPARE_WITH_TIMEOUT(sweep(lan.pcNamespace(), "198.18.0", rawSockets, nullptr),
-                                  expectedText(QStringLiteral("198.18.0"), everyone), 10000);
+                                  expectedText(QStringLiteral("198.18.0"), {1, 10, 20, 150}), 10000);
     }
 
     void resultNeverOverflowsItsBuffer()
