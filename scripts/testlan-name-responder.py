@@ -6,9 +6,9 @@ multicast DNS reverse look-ups on 224.0.0.251:5353. Each host answers only on it
 interface. Some answer with malformed or hostile bytes on purpose ("junk"), to show that such
 answers change nothing.
 
-usage: testlan-name-responder.py SPEC.json BASE LOG
+usage: testlan-name-responder.py PLAN.json BASE LOG
 
-SPEC maps host numbers to what they answer:
+PLAN maps host numbers to what they answer:
   {"30": {"netbios": {"names": [["DESKTOP-7Q2K", 0, false], ["WORKGROUP", 0, true]]}},
    "40": {"ssdp": {"targets": ["upnp:rootdevice", "urn:...:MediaRenderer:1"], "description": "<root>..."}},
    "70": {"netbios": {"junk": true}, "mdns": {"junk": true},
@@ -72,11 +72,11 @@ def netbios_status(transaction, names, flags=0x8400, rtype=0x21, count=None):
             struct.pack(">HHIH", rtype, 1, 0, len(body)) + body)
 
 
-def netbios_answers(spec, query):
+def netbios_answers(plan, query):
     if len(query) < 12:
         return []
     transaction = struct.unpack(">H", query[:2])[0]
-    if spec.get("junk"):
+    if plan.get("junk"):
         spoof = [["SPOOFED", 0, False]]
         return [
             b"\x81\x00\x84",  # cut short
@@ -85,7 +85,7 @@ def netbios_answers(spec, query):
             netbios_status(transaction, spoof, flags=0x8403),  # an error answer
             netbios_status(transaction, spoof, rtype=0x20),  # not a node status
         ]
-    return [netbios_status(transaction, spec["names"])]
+    return [netbios_status(transaction, plan["names"])]
 
 
 # --- multicast DNS ------------------------------------------------------------------------------
@@ -101,11 +101,11 @@ def reverse_labels(address):
     return list(reversed(address.split("."))) + ["in-addr", "arpa"]
 
 
-def mdns_answers(spec, query, address):
+def mdns_answers(plan, query, address):
     if len(query) < 12:
         return []
     qid = struct.unpack(">H", query[:2])[0]
-    if spec.get("junk"):
+    if plan.get("junk"):
         header = struct.pack(">HHHHHH", qid, 0x8400, 0, 1, 0, 0)
         owner = dns_name(reverse_labels(address))
         ptr = struct.pack(">HHIH", 12, 1, 120, 0)
@@ -120,21 +120,21 @@ def mdns_answers(spec, query, address):
     wanted = dns_name(reverse_labels(address)).lower()
     if wanted not in query.lower():
         return []
-    target = dns_name([spec["name"], "local"])
+    target = dns_name([plan["name"], "local"])
     return [struct.pack(">HHHHHH", qid, 0x8400, 0, 1, 0, 0) + dns_name(reverse_labels(address)) +
             struct.pack(">HHIH", 12, 0x8001, 120, len(target)) + target]
 
 
 # --- SSDP and HTTP ------------------------------------------------------------------------------
-def ssdp_answers(spec, address):
+def ssdp_answers(plan, address):
     own = f"http://{address}:{HTTP_PORT}/description.xml"
     answers = []
-    locations = [spec["location"]] if "location" in spec else [own]
-    if "location" in spec:  # junk: nothing here may be fetched
+    locations = [plan["location"]] if "location" in plan else [own]
+    if "location" in plan:  # junk: nothing here may be fetched
         locations += [f"https://{address}:{HTTP_PORT}/description.xml",
                       f"http://user@{address}:{HTTP_PORT}/description.xml"]
         answers.append(b"HTTP/1.1 404 Not Found\r\nLOCATION: " + own.encode() + b"\r\nST: upnp:rootdevice\r\n\r\n")
-    for target in spec.get("targets", ["upnp:rootdevice"]):
+    for target in plan.get("targets", ["upnp:rootdevice"]):
         for location in locations:
             answers.append(("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
                             f"LOCATION: {location}\r\nSERVER: Linux/6 UPnP/1.1 testlan/1\r\n"
@@ -142,62 +142,62 @@ def ssdp_answers(spec, address):
     return answers
 
 
-def http_reply(spec):
-    if "redirect" in spec:
-        return (f"HTTP/1.1 302 Found\r\nLocation: {spec['redirect']}\r\nContent-Length: 0\r\n"
+def http_reply(plan):
+    if "redirect" in plan:
+        return (f"HTTP/1.1 302 Found\r\nLocation: {plan['redirect']}\r\nContent-Length: 0\r\n"
                 "Connection: close\r\n\r\n").encode()
-    if "description_size" in spec:
+    if "description_size" in plan:
         head = b'<?xml version="1.0"?><root xmlns="urn:schemas-upnp-org:device-1-0"><device><!--'
         tail = b"--><friendlyName>Too big</friendlyName></device></root>"
-        body = head + b"x" * (spec["description_size"] - len(head) - len(tail)) + tail
+        body = head + b"x" * (plan["description_size"] - len(head) - len(tail)) + tail
     else:
-        body = spec["description"].encode()
+        body = plan["description"].encode()
     return (b"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
             str(len(body)).encode() + b"\r\n\r\n" + body)
 
 
 def main():
-    spec_path, base, log_path = sys.argv[1:4]
-    with open(spec_path) as f:
-        spec = json.load(f)
+    plan_path, base, log_path = sys.argv[1:4]
+    with open(plan_path) as f:
+        plan = json.load(f)
     log = open(log_path, "a", buffering=1)
     handlers = {}  # socket -> function(socket)
-    clients = {}  # accepted HTTP connection -> (host address, host spec, bytes so far)
+    clients = {}  # accepted HTTP connection -> (host address, host plan, bytes so far)
 
-    def on_netbios(s, host_spec):
+    def on_netbios(s, host_plan):
         data, peer = s.recvfrom(2048)
-        for answer in netbios_answers(host_spec, data):
+        for answer in netbios_answers(host_plan, data):
             s.sendto(answer, peer)
 
-    def on_mdns(s, sender, host_spec, address):
+    def on_mdns(s, sender, host_plan, address):
         data, peer = s.recvfrom(9000)
         if peer[0] == address:
             return
-        for answer in mdns_answers(host_spec, data, address):
+        for answer in mdns_answers(host_plan, data, address):
             sender.sendto(answer, peer)
 
-    def on_ssdp(s, sender, host_spec, address):
+    def on_ssdp(s, sender, host_plan, address):
         data, peer = s.recvfrom(4096)
         if not data.startswith(b"M-SEARCH"):
             return
-        for answer in ssdp_answers(host_spec, address):
+        for answer in ssdp_answers(host_plan, address):
             sender.sendto(answer, peer)
 
-    def on_accept(s, host_spec, address):
+    def on_accept(s, host_plan, address):
         connection, _ = s.accept()
         connection.setblocking(False)
-        clients[connection] = (address, host_spec, b"")
+        clients[connection] = (address, host_plan, b"")
         handlers[connection] = on_client
 
     def on_client(connection):
-        address, host_spec, so_far = clients[connection]
+        address, host_plan, so_far = clients[connection]
         try:
             chunk = connection.recv(4096)
         except OSError:
             chunk = b""
         so_far += chunk
         if chunk and b"\r\n\r\n" not in so_far and len(so_far) < 65536:
-            clients[connection] = (address, host_spec, so_far)
+            clients[connection] = (address, host_plan, so_far)
             return
         if chunk:
             parts = so_far.split(b" ", 2)
@@ -207,14 +207,14 @@ def main():
             connection.setblocking(True)
             connection.settimeout(5)
             try:
-                connection.sendall(http_reply(host_spec))
+                connection.sendall(http_reply(host_plan))
             except OSError:
                 pass
         del clients[connection]
         del handlers[connection]
         connection.close()
 
-    for number, host in spec.items():
+    for number, host in plan.items():
         address = f"{base}.{int(number)}"
         if "netbios" in host:
             s = udp_socket(address, 137)

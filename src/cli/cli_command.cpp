@@ -101,11 +101,6 @@ QCoro::Task<int> scan(const History &history, const CliOptions &options, std::FI
         say(err, I18n::t(QStringLiteral("cliScanNoNetwork")));
         co_return CliExit::failed;
     }
-    // The computer itself always answers its own sweep: nothing at all means the sweep could not run.
-    if (home.devices().isEmpty()) {
-        say(err, I18n::t(QStringLiteral("cliScanNothing")));
-        co_return CliExit::failed;
-    }
     write(out, renderTable(CliReports::foundDevices(home.devices()), options.format));
     co_return CliExit::success;
 }

@@ -32,7 +32,7 @@ const QString entityDescription = QStringLiteral(
 
 QString responderSpec()
 {
-    const QJsonObject spec{
+    const QJsonObject plan{
         {QStringLiteral("30"),
          QJsonObject{{QStringLiteral("netbios"),
                       QJsonObject{{QStringLiteral("names"),
@@ -66,7 +66,7 @@ QString responderSpec()
          QJsonObject{{QStringLiteral("mdns"),
                       QJsonObject{{QStringLiteral("name"), QStringLiteral("evil\u202Egnp.exe\u0007")}}}}},
     };
-    return QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(plan).toJson(QJsonDocument::Compact));
 }
 
 const QString printerService = QStringLiteral(
