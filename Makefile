@@ -20,6 +20,8 @@ FUZZ_RUNS ?= 1000000
 # Seconds per target, when set: a target stops at FUZZ_RUNS inputs or then, whichever comes first.
 FUZZ_SECONDS ?=
 FUZZ_SMOKE ?= 1
+# Extra ctest arguments, e.g. CTEST_FLAGS="-LE e2e" or "-R tst_settings"
+CTEST_FLAGS ?=
 # ccache, when installed, makes rebuilds in several build folders cheap; the build never needs it.
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 ifneq ($(LAUNCHER),)
@@ -42,7 +44,7 @@ build: configure
 
 # Then a few seconds of every fuzz target: a reader that no longer builds for fuzzing, or fails at once, is caught.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 ifeq ($(FUZZ_SMOKE),1)
 	$(MAKE) fuzz-smoke
 endif

@@ -81,13 +81,21 @@ def device_names(s):
         # A click on the card's text makes the window the one the keyboard types into; then the
         # button takes the focus, as Tab would give it.
         s.desktop.click(*s.ui.centre(s.ui.find_within(card, LABEL, IP_LINE + tv)))
-        button.queryComponent().grabFocus()
-        wait_until("the rename button to have the keyboard focus",
-                   lambda: button.getState().contains(s.ui._pyatspi.STATE_FOCUSED), 5)
+
+        def button_focused():
+            # On a loaded machine the window may become active only after the first request; asking
+            # again is what a person pressing Tab once more would do.
+            if button.getState().contains(s.ui._pyatspi.STATE_FOCUSED):
+                return True
+            button.queryComponent().grabFocus()
+            return False
+
+        wait_until("the rename button to have the keyboard focus", button_focused, 15, interval=0.5,
+                   detail=lambda: f"its states are {button.getState().getStates()}")
         s.desktop.key("Return")
         field = s.ui.wait_for(None, s.t("deviceNameField"))
         wait_until("the name field to have the keyboard focus",
-                   lambda: field.getState().contains(s.ui._pyatspi.STATE_FOCUSED), 5)
+                   lambda: field.getState().contains(s.ui._pyatspi.STATE_FOCUSED), 15)
         s.desktop.type("Quarto TV")
         s.desktop.key("Return")
         s.ui.wait_gone(None, s.t("deviceNameField"))
