@@ -3,6 +3,7 @@
 #include "controllers/scan_failure.h"
 #include "core/database/daos/devices_dao.h"
 #include "core/history/history_store.h"
+#include "core/monitoring/network_watch.h"
 #include "core/platform/gateway_lookup.h"
 #include "core/utils/date_helper.h"
 #include "core/utils/failure_text.h"
@@ -41,7 +42,8 @@ HomeController::HomeController(std::shared_ptr<HistoryStore> history, std::share
       m_interfaceAddresses(std::move(dependencies.interfaceAddresses)),
       m_identities(std::make_unique<DeviceIdentities>(m_devicesDao, dependencies.nameSources
                                                                         ? dependencies.nameSources()
-                                                                        : DeviceIdentities::networkSources()))
+                                                                        : DeviceIdentities::networkSources())),
+      m_networkWatch(std::move(dependencies.networkWatch))
 {
     if (!m_nativeSpeedTestService)
         m_nativeSpeedTestService = std::make_unique<NativeSpeedTestService>();
@@ -187,7 +189,6 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
     const QList<SubnetDevice> found = co_await sweep;
     if (!self)
         co_return;
-
     // The PC itself always answers its own sweep: nothing at all means the sweep could not run (the
     // link went down during it, or the library is missing), which is not an empty network.
     if (found.isEmpty())
@@ -202,23 +203,39 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
 
     // The whole list shows first; a store that fails below leaves it on screen, not the first device.
     QStringList addresses;
-    QList<std::pair<QString, QString>> names; // address, name
+    QList<DeviceModel> stored;
     for (const SubnetDevice &device : found) {
         if (device.ip.isEmpty())
             continue;
         const QString name = _getDeviceName(device.ip, localIp, gatewayIp);
         m_devices.append(DeviceModel{device.ip, device.mac, name});
-        addresses << device.ip;
-        names.append({device.ip, name});
+        stored.append(m_devices.last());
+        // An address that answered with two hardware addresses is listed twice, scanned once.
+        if (!addresses.contains(device.ip))
+            addresses << device.ip;
     }
     m_scanProgress = 1;
     notify();
 
     try {
-        for (const auto &[ip, name] : names) {
-            // The maker, and any name already learned, go in with the row. One at a time: two stores
-            // for the same address must never interleave.
-            co_await m_devicesDao->insertOrUpdate(m_identities->deviceRow(ip, name));
+        // Presence is compared with what was stored before this scan, so it goes first.
+        if (m_networkWatch) {
+            QCoro::Task<> compared = m_networkWatch->recordScan(gatewayIp, found);
+            co_await compared;
+            if (!self)
+                co_return;
+        }
+        for (const DeviceModel &device : stored) {
+            // The maker, and any name already learned, go in with the row.
+            QVariantMap row = m_identities->deviceRow(device.ip, device.name);
+            // The second hardware address of a shared IP address is its own device, not the first's.
+            if (row.value(QStringLiteral("mac_address")).toString() != device.mac) {
+                row.insert(QStringLiteral("mac_address"), device.mac);
+                row.insert(QStringLiteral("hostname"), device.name);
+                row.insert(QStringLiteral("manufacturer"), QString());
+            }
+            // One at a time: two stores for the same address must never interleave.
+            co_await m_devicesDao->insertOrUpdate(row);
             if (!self)
                 co_return;
         }
@@ -228,11 +245,18 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
             scan.date = DateHelper::timestampNow();
             scan.ips = addresses.join(QLatin1Char(','));
             co_await m_history->addScan(scan);
+            if (!self)
+                co_return;
         }
     } catch (...) {
+        if (m_networkWatch)
+            m_networkWatch->dropRecordedScan();
         throw ScanFailure(ScanFailure::Kind::NotStored, static_cast<int>(m_devices.size()),
                           currentFailureText());
     }
+    // Only a scan that found devices and stored them is compared aloud (marks, alerts).
+    if (m_networkWatch)
+        m_networkWatch->publishRecordedScan();
 }
 
 QCoro::Task<> HomeController::startSpeedTest()

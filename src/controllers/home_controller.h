@@ -25,6 +25,7 @@ class DevicesDao;
 class HistoryStore;
 class MobileSpeedTestService;
 class NativeSpeedTestService;
+class NetworkWatch;
 
 // What the home controller asks of the platform and the measurement service. Empty members take
 // the real ones; tests hand in their own.
@@ -37,6 +38,9 @@ struct HomeControllerDependencies
     // How devices' names are learned after a sweep: DeviceIdentities::networkSources(). Tests give
     // their own, or none, so that nothing is asked on a network that is not theirs.
     std::function<DeviceIdentities::Sources()> nameSources;
+    // Records every sweep that found devices before they are stored, and tells its changes once the
+    // devices and the scan are stored; none: nothing compares scans.
+    std::shared_ptr<NetworkWatch> networkWatch;
 };
 
 // The dashboard's state and its two actions: the device scan (find the PC's address and gateway,
@@ -75,6 +79,8 @@ public:
     NativeSpeedTestService &nativeSpeedTestService() const { return *m_nativeSpeedTestService; }
     // Names, makers and kinds of the devices of the current or last scan, and their owners' names.
     DeviceIdentities &identities() const { return *m_identities; }
+    // What changed since the scan before; null when nothing compares scans.
+    NetworkWatch *networkWatch() const { return m_networkWatch.get(); }
 
     // The latest status record of the speed test; absent before the first.
     const std::optional<SpeedStatus> &speedStatus() const { return m_speedStatus; }
@@ -120,6 +126,7 @@ private:
     GatewaySource m_defaultGateway;
     InterfaceAddressSource m_interfaceAddresses;
     std::unique_ptr<DeviceIdentities> m_identities;
+    std::shared_ptr<NetworkWatch> m_networkWatch;
 
     std::optional<SpeedStatus> m_speedStatus;
     QMetaObject::Connection m_speedSubscription;

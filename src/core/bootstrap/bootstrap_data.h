@@ -7,6 +7,7 @@ class ConnectivityController;
 class DevicesController;
 class HistoryStore;
 class HomeController;
+class NetworkMonitor;
 class UpdateService;
 
 // The four long-lived controllers built at start-up and the update service, handed to the
@@ -22,4 +23,6 @@ struct BootstrapData
     std::shared_ptr<HomeController> homeController;
     // Asks the release feed for a newer release; absent, nothing is asked.
     std::shared_ptr<UpdateService> updateService;
+    // The scheduled checks and the alerts; absent, the program watches nothing on its own.
+    std::shared_ptr<NetworkMonitor> monitor;
 };

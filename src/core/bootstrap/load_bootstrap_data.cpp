@@ -9,11 +9,16 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
 #include "core/history/history_store.h"
+#include "core/monitoring/monitor_settings.h"
+#include "core/monitoring/network_monitor.h"
+#include "core/monitoring/network_watch.h"
+#include "core/monitoring/presence_store.h"
 #include "core/security/credential_store_adapter.h"
 #include "core/security/encryption_helper.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
 #include "services/backend_service.h"
+#include "services/native_speed_test_service.h"
 #include "services/update_service.h"
 
 #include <QDateTime>
@@ -42,6 +47,10 @@ QCoro::Task<void> trimInBackground(std::shared_ptr<HistoryStore> history, int mo
 // checks first, the settings last.
 void disposeBuilt(BootstrapData &built)
 {
+    if (built.monitor) {
+        built.monitor->dispose();
+        built.monitor.reset();
+    }
     if (built.connectivityController) {
         built.connectivityController->dispose();
         built.connectivityController.reset();
@@ -94,7 +103,10 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         built.devicesController = std::make_shared<DevicesController>(DevicesApi(apiClient));
         checkpoint(7);
         // 8. Dashboard.
-        built.homeController = std::make_shared<HomeController>(built.historyStore, devicesDao);
+        HomeControllerDependencies homeDependencies;
+        homeDependencies.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(database));
+        built.homeController =
+            std::make_shared<HomeController>(built.historyStore, devicesDao, std::move(homeDependencies));
         checkpoint(8);
         // 9. Connectivity.
         if (env.connectivityProbeHost.isEmpty()) {
@@ -118,6 +130,12 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         // The history older than the person keeps, deleted while the program runs.
         if (const int months = built.settingsController->keepHistoryMonths(); months > 0)
             trimInBackground(built.historyStore, months);
+        // The scheduled checks and the alerts, once everything they use runs.
+        auto monitorSettings = std::make_shared<MonitorSettingsController>(preferences);
+        co_await monitorSettings->load();
+        built.monitor = std::make_shared<NetworkMonitor>(monitorSettings, built.homeController,
+                                                         built.connectivityController);
+        built.monitor->start();
         co_return built;
     } catch (...) {
         disposeBuilt(built);

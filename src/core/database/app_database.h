@@ -18,7 +18,7 @@ class QObject;
 class AppDatabase
 {
 public:
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
     static inline const QString fileName = QStringLiteral("lanorix.db");
 
     // The process-wide database in the user's documents folder. The first successful call opens (and
@@ -47,6 +47,9 @@ public:
     // Runs one statement with its values bound as parameters. Build the list before the co_await
     // (CONTRIBUTING.md, coroutines).
     QCoro::Task<QueryResult> execute(QString sql, QVariantList params = {});
+    // Runs `work` on the database thread inside one transaction, with no other statement in between:
+    // everything it wrote is kept together or, when it throws, nothing (the failure reaches the caller).
+    QCoro::Task<void> transaction(std::function<void(SqliteConnection &)> work);
 
     // Rewrites the file without its free pages (VACUUM), then folds the log back into it, so the file
     // shrinks after many deletions. Runs on the database thread: statements asked for meanwhile wait

@@ -29,6 +29,17 @@ void addDeviceNames(SqliteConnection &db)
         "CREATE TABLE device_names (mac_address TEXT PRIMARY KEY, name TEXT NOT NULL, named_at TEXT)"));
 }
 
+// Version 7: presence, kept by hardware address: how many scans saw each device and whether its
+// owner marked it as known; and, for each gateway address, the hardware address that last answered
+// for it.
+void addPresence(SqliteConnection &db)
+{
+    db.execute(QStringLiteral("ALTER TABLE devices ADD COLUMN scans_seen INTEGER"));
+    db.execute(QStringLiteral("ALTER TABLE devices ADD COLUMN known_at TEXT"));
+    db.execute(QStringLiteral(
+        "CREATE TABLE watched_gateways (gateway_ip TEXT PRIMARY KEY, mac_address TEXT, seen_at TEXT)"));
+}
+
 } // namespace
 
 void Migrations::onCreate(SqliteConnection &db, int version)
@@ -57,6 +68,7 @@ void Migrations::onCreate(SqliteConnection &db, int version)
     addLatencyColumns(db);
     addScanDateIndex(db);
     addDeviceNames(db);
+    addPresence(db);
 }
 
 void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
@@ -73,6 +85,8 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
         addScanDateIndex(db);
     if (oldVersion < 6)
         addDeviceNames(db);
+    if (oldVersion < 7)
+        addPresence(db);
 }
 
 QStringList Migrations::missing(SqliteConnection &db)
@@ -83,13 +97,15 @@ QStringList Migrations::missing(SqliteConnection &db)
             {QStringLiteral("devices"),
              {QStringLiteral("id"), QStringLiteral("ip_address"), QStringLiteral("mac_address"),
               QStringLiteral("manufacturer"), QStringLiteral("hostname"), QStringLiteral("first_seen"),
-              QStringLiteral("last_seen")}},
+              QStringLiteral("last_seen"), QStringLiteral("scans_seen"), QStringLiteral("known_at")}},
             {QStringLiteral("network_stats"),
              {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("download_speed"),
               QStringLiteral("upload_speed"), QStringLiteral("ping"), QStringLiteral("availability_percent"),
               QStringLiteral("total_traffic_mb"), QStringLiteral("created_at")}},
             {QStringLiteral("scan_history"),
              {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("ips")}},
+            {QStringLiteral("watched_gateways"),
+             {QStringLiteral("gateway_ip"), QStringLiteral("mac_address"), QStringLiteral("seen_at")}},
             {QStringLiteral("device_names"),
              {QStringLiteral("mac_address"), QStringLiteral("name"), QStringLiteral("named_at")}},
         };

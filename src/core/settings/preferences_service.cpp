@@ -175,6 +175,22 @@ QCoro::Task<void> PreferencesService::setKeepHistoryMonths(int months)
     co_await storeEncrypted(keepHistoryMonthsKey, QString::number(months));
 }
 
+QCoro::Task<std::optional<QString>> PreferencesService::getText(QString key)
+{
+    co_return co_await readDecrypted(key);
+}
+
+QCoro::Task<void> PreferencesService::setText(QString key, QString value)
+{
+    co_await storeEncrypted(key, value);
+}
+
+QCoro::Task<void> PreferencesService::removeText(QString key)
+{
+    remove(key);
+    co_return;
+}
+
 QCoro::Task<void> PreferencesService::clearHasViewedOnboarding()
 {
     remove(hasViewedOnboardingKey);

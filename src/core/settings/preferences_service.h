@@ -57,6 +57,12 @@ public:
     virtual QCoro::Task<void> setLocale(QString code);
     virtual QCoro::Task<void> setKeepHistoryMonths(int months);
 
+    // A setting stored as text of its own form (its owner reads and writes it): the text, or nothing
+    // when none is stored or it cannot be read.
+    virtual QCoro::Task<std::optional<QString>> getText(QString key);
+    virtual QCoro::Task<void> setText(QString key, QString value);
+    virtual QCoro::Task<void> removeText(QString key);
+
     virtual QCoro::Task<void> clearHasViewedOnboarding();
     virtual QCoro::Task<void> removeLocale();
     virtual QCoro::Task<void> clearRecords();

@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/row_statements.h"
+#include "core/monitoring/scan_changes.h"
 #include "core/utils/date_helper.h"
 
 #include <stdexcept>
@@ -24,7 +25,17 @@ QCoro::Task<qint64> DevicesDao::insertOrUpdate(QVariantMap row)
     if (ip.first().isNull() || ip.first().toString().isEmpty())
         throw std::invalid_argument("a device needs an ip_address");
 
-    const QueryResult found = co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
+    // A device is known by its hardware address; one that gave none (or none that reads as one) by
+    // its IP address.
+    const QString mac = macKey(row.value(u"mac_address"_s).toString());
+    const QVariantList byMac{mac};
+    QueryResult found;
+    if (mac.isEmpty())
+        found = co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
+    else
+        found = co_await m_db->execute(u"SELECT id FROM devices WHERE REPLACE(UPPER(mac_address), '-', ':') = ? "
+                                       "ORDER BY last_seen DESC, id DESC LIMIT 1"_s,
+                                       byMac);
     if (!found.rows.isEmpty()) {
         const qint64 id = found.rows.first().value(u"id"_s).toLongLong();
         row.insert(u"last_seen"_s, DateHelper::timestampNow());

@@ -11,8 +11,9 @@
 
 class AppDatabase;
 
-// The `devices` table: one row per device ever seen, matched by IP address alone; and the
-// `device_names` table: the names people give their devices, kept by hardware address.
+// The `devices` table: one row per device ever seen, matched by its hardware address (by its IP
+// address when it gave none); and the `device_names` table: the names people give their devices,
+// kept by hardware address.
 // Database failures are not caught here; they reach the caller as exceptions.
 class DevicesDao
 {
@@ -20,7 +21,7 @@ public:
     explicit DevicesDao(std::shared_ptr<AppDatabase> db);
     virtual ~DevicesDao() = default;
 
-    // `row` holds ip_address (required), mac_address, hostname and manufacturer. A known address has its
+    // `row` holds ip_address (required), mac_address, hostname and manufacturer. A known device has its
     // row updated (first_seen kept, last_seen moved to now); a new one is inserted with both set to now.
     // Yields the device's row id.
     virtual QCoro::Task<qint64> insertOrUpdate(QVariantMap row);

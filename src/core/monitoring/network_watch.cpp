@@ -1,0 +1,124 @@
+#include "core/monitoring/network_watch.h"
+
+#include "core/utils/date_helper.h"
+#include "services/native_speed_test_service.h"
+
+#include <QPointer>
+
+#include <utility>
+
+NetworkWatch::NetworkWatch(std::shared_ptr<PresenceStore> store, QObject *parent)
+    : QObject(parent), m_store(std::move(store))
+{
+}
+
+NetworkWatch::~NetworkWatch() = default;
+
+QCoro::Task<> NetworkWatch::recordScan(std::optional<QString> gatewayIp, QList<SubnetDevice> found)
+{
+    const QPointer<NetworkWatch> self(this);
+    m_recorded.reset();
+    m_recordedAny = false;
+    QList<SeenDevice> seen;
+    bool anyMac = false;
+    for (const SubnetDevice &device : found) {
+        if (device.ip.isEmpty())
+            continue;
+        seen << SeenDevice{device.ip, macKey(device.mac)};
+        anyMac = anyMac || !seen.last().mac.isEmpty();
+    }
+    ScanChanges changes;
+    if (anyMac) {
+        changes = co_await m_store->recordScan(seen, gatewayIp, DateHelper::timestampNow());
+        if (!self)
+            co_return;
+    }
+    m_recorded = changes;
+    m_recordedAny = anyMac;
+}
+
+void NetworkWatch::publishRecordedScan()
+{
+    m_lastChanges = std::exchange(m_recorded, std::nullopt).value_or(ScanChanges{});
+    m_markedKnown.clear();
+    emit scanCompared(m_lastChanges);
+    if (std::exchange(m_recordedAny, false))
+        emit devicesChanged();
+}
+
+void NetworkWatch::dropRecordedScan()
+{
+    const bool stored = m_recorded && m_recordedAny;
+    m_recorded.reset();
+    m_recordedAny = false;
+    m_lastChanges = {};
+    m_markedKnown.clear();
+    // The presence may be stored even though the devices were not.
+    if (stored)
+        emit devicesChanged();
+}
+
+bool NetworkWatch::isNew(const QString &mac) const
+{
+    const QString key = macKey(mac);
+    if (key.isEmpty() || m_markedKnown.contains(key))
+        return false;
+    for (const SeenDevice &device : m_lastChanges.newDevices) {
+        if (device.mac == key)
+            return true;
+    }
+    return false;
+}
+
+int NetworkWatch::newDeviceCount() const
+{
+    int count = 0;
+    for (const SeenDevice &device : m_lastChanges.newDevices)
+        count += m_markedKnown.contains(device.mac) ? 0 : 1;
+    return count;
+}
+
+QStringList NetworkWatch::duplicateMacsOf(const QString &ip) const
+{
+    for (const DuplicateAddress &duplicate : m_lastChanges.duplicates) {
+        if (duplicate.ip == ip)
+            return duplicate.macs;
+    }
+    return {};
+}
+
+std::optional<GatewayChange> NetworkWatch::gatewayChangeOf(const QString &ip) const
+{
+    if (m_lastChanges.gatewayChange && m_lastChanges.gatewayChange->ip == ip)
+        return m_lastChanges.gatewayChange;
+    return std::nullopt;
+}
+
+QCoro::Task<QList<KnownDevice>> NetworkWatch::devices()
+{
+    co_return co_await m_store->devices();
+}
+
+QCoro::Task<> NetworkWatch::setMarkedKnown(KnownDevice device, bool known)
+{
+    const QPointer<NetworkWatch> self(this);
+    co_await m_store->setMarkedKnown(device.rowIds, known);
+    if (!self)
+        co_return;
+    if (!device.mac.isEmpty()) {
+        if (known)
+            m_markedKnown.insert(device.mac);
+        else
+            m_markedKnown.remove(device.mac);
+    }
+    emit devicesChanged();
+}
+
+QCoro::Task<> NetworkWatch::forget(KnownDevice device)
+{
+    const QPointer<NetworkWatch> self(this);
+    co_await m_store->forget(device.rowIds);
+    if (!self)
+        co_return;
+    emit devicesChanged();
+}

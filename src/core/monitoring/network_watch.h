@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/monitoring/presence_store.h"
+#include "core/monitoring/scan_changes.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct SubnetDevice;
+
+// What changed on the network from one scan to the next, and every device ever seen. The home
+// controller hands over each sweep and says when it is stored; the device cards ask what to mark, the alerts hear
+// scanCompared(), the device list hears devicesChanged(). Lives on the UI thread.
+class NetworkWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkWatch(std::shared_ptr<PresenceStore> store, QObject *parent = nullptr);
+    ~NetworkWatch() override;
+
+    // Compares the sweep with what was known and stores the presence it shows; the changes wait for
+    // publishRecordedScan(). A sweep in which no device gave a hardware address changes nothing (it saw
+    // no device it could tell apart, which is not the same as every device having left). A failure to
+    // store reaches the caller.
+    QCoro::Task<> recordScan(std::optional<QString> gatewayIp, QList<SubnetDevice> found);
+    // The scan's devices are stored too: its changes become the last ones; then scanCompared().
+    void publishRecordedScan();
+    // The scan could not be stored: no changes are told, the last ones are gone.
+    void dropRecordedScan();
+
+    // The changes the last scan brought; empty before the first.
+    const ScanChanges &lastChanges() const { return m_lastChanges; }
+    // Never seen before the last scan and not marked as known since.
+    bool isNew(const QString &mac) const;
+    // The hardware addresses this address answered with in the last sweep, when there were several.
+    QStringList duplicateMacsOf(const QString &ip) const;
+    // The gateway's change the last scan found, when this address is that gateway.
+    std::optional<GatewayChange> gatewayChangeOf(const QString &ip) const;
+    int newDeviceCount() const;
+
+    // Every device ever seen, the one seen last first. Failures reach the caller.
+    QCoro::Task<QList<KnownDevice>> devices();
+    // No "new" mark and no alert for it from now on. Failures reach the caller.
+    QCoro::Task<> setMarkedKnown(KnownDevice device, bool known);
+    // Forgets every row of the device and its sessions. Failures reach the caller.
+    QCoro::Task<> forget(KnownDevice device);
+
+signals:
+    void scanCompared(const ScanChanges &changes);
+    // The stored devices changed (a scan, a mark, a device forgotten).
+    void devicesChanged();
+
+private:
+    std::shared_ptr<PresenceStore> m_store;
+    ScanChanges m_lastChanges;
+    std::optional<ScanChanges> m_recorded; // stored, waiting for the scan's devices to be stored
+    bool m_recordedAny = false;            // the recorded scan wrote presence
+    QSet<QString> m_markedKnown; // marked since the last scan
+};

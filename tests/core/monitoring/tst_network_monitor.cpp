@@ -1,0 +1,404 @@
+// The monitor over a home controller whose sweep answers from a table and whose speed test
+// publishes chosen results: which alerts each scan and each speed test gives, in what words, and
+// the schedule starting the checks on a test clock. Nothing touches a network.
+#include "await_task.h"
+#include "core/connectivity/connectivity_controller.h"
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
+#include "core/monitoring/monitor_settings.h"
+#include "core/monitoring/network_monitor.h"
+#include "core/monitoring/network_watch.h"
+#include "core/monitoring/presence_store.h"
+#include "core/security/encryption_helper.h"
+#include "core/settings/preferences_service.h"
+#include "measurement_test_support.h"
+#include "memory_secure_storage.h"
+#include "monitor_test_support.h"
+
+#include <QSettings>
+#include <QtConcurrent>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString gateway = QStringLiteral("192.168.1.1");
+
+SubnetDevice host(int n, const QString &mac)
+{
+    return {QStringLiteral("192.168.1.%1").arg(n), mac};
+}
+QString mac(int n)
+{
+    return QStringLiteral("02:18:00:00:00:%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// Answers sweeps from a table; each speed test publishes the next (download, upload) pair.
+class ScriptedService : public RecordingScanService
+{
+public:
+    using RecordingScanService::RecordingScanService;
+    QList<std::pair<double, double>> results;
+
+    QCoro::Task<> startTest() override
+    {
+        const auto [download, upload] = results.takeFirst();
+        emit speedUpdates(SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0));
+        emit speedUpdates(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, download, upload, 5));
+        co_return;
+    }
+};
+
+struct MonitorRig
+{
+    TestStores stores;
+    ScriptedService *service = nullptr;
+    TestScheduleClock *clock = nullptr;
+    RecordingNotifier *notifier = nullptr;
+    std::shared_ptr<HomeController> home;
+    std::shared_ptr<MonitorSettingsController> settings;
+    std::shared_ptr<ConnectivityController> connectivity;
+    std::unique_ptr<NetworkMonitor> monitor;
+
+    MonitorRig()
+    {
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.1.10");
+        wifi->gateway = gateway;
+        auto scripted = std::make_unique<ScriptedService>(
+            SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
+                               QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
+            QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
+        service = scripted.get();
+        HomeControllerDependencies deps;
+        deps.wifiInfo = std::move(wifi);
+        deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
+        deps.nativeSpeedTestService = std::move(scripted);
+        deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
+        home = std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+
+        auto preferences = std::make_shared<PreferencesService>(
+            std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
+            std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
+        settings = std::make_shared<MonitorSettingsController>(preferences);
+        connectivity = std::make_shared<ConnectivityController>(
+            QStringLiteral("probe.test"), 10s, 3s, nullptr,
+            [](const QString &) { return QtFuture::makeReadyFuture(true); });
+        connectivity->initialize();
+
+        MonitorDependencies monitorDeps;
+        auto testClock = std::make_unique<TestScheduleClock>();
+        clock = testClock.get();
+        auto recording = std::make_unique<RecordingNotifier>();
+        notifier = recording.get();
+        monitorDeps.clock = std::move(testClock);
+        monitorDeps.notifier = std::move(recording);
+        monitorDeps.networkUsable = [] { return true; };
+        monitorDeps.randomOffset = [](qint64) { return qint64(0); };
+        monitor = std::make_unique<NetworkMonitor>(settings, home, connectivity, std::move(monitorDeps));
+        awaitTask(monitor->start());
+    }
+    ~MonitorRig()
+    {
+        monitor->dispose();
+        connectivity->dispose();
+        home->dispose();
+    }
+
+    NetworkWatch &watch() { return *monitor->watch(); }
+    QList<Alert> scan(const QList<SubnetDevice> &answer)
+    {
+        service->answer = answer;
+        notifier->shown.clear();
+        awaitTask(home->startDeviceScan());
+        return notifier->shown;
+    }
+    void change(const std::function<void(MonitorSettings &)> &edit)
+    {
+        MonitorSettings changed = settings->settings();
+        edit(changed);
+        awaitTask(settings->update(changed));
+    }
+};
+
+QList<AlertKind> kinds(const QList<Alert> &alerts)
+{
+    QList<AlertKind> result;
+    for (const Alert &alert : alerts)
+        result << alert.kind;
+    return result;
+}
+
+} // namespace
+
+class TestNetworkMonitor : public QObject
+{
+    Q_OBJECT
+
+private:
+    TranslationCatalogue m_catalogue;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_catalogue.load(QStringLiteral("en"));
+        I18n::useCatalogue(&m_catalogue);
+    }
+    void cleanupTestCase() { I18n::useCatalogue(nullptr); }
+
+    // The first scan learns the network without alerting; a host added later is new once and
+    // alerts once, by its address and hardware address; a known one is never new again.
+    void aNewHostAlertsOnce()
+    {
+        MonitorRig rig;
+        QVERIFY(rig.scan({host(1, mac(1)), host(20, mac(20))}).isEmpty());
+        QVERIFY(rig.watch().isNew(mac(20)));
+        QCOMPARE(rig.watch().newDeviceCount(), 2);
+
+        const QList<Alert> added = rig.scan({host(1, mac(1)), host(20, mac(20)), host(21, mac(21))});
+        QCOMPARE(kinds(added), QList<AlertKind>{AlertKind::NewDevices});
+        QCOMPARE(added.first().title, QStringLiteral("A new device joined your network"));
+        QCOMPARE(added.first().body, QStringLiteral("192.168.1.21 (%1)").arg(mac(21)));
+        QVERIFY(rig.watch().isNew(mac(21)));
+        QVERIFY(!rig.watch().isNew(mac(20)));
+        QCOMPARE(rig.watch().newDeviceCount(), 1);
+
+        QVERIFY(rig.scan({host(1, mac(1)), host(20, mac(20)), host(21, mac(21))}).isEmpty());
+        QVERIFY(!rig.watch().isNew(mac(21)));
+    }
+
+    // Up to three devices are named, the rest counted; one that has a name goes by it.
+    void manyNewDevicesInOneAlert()
+    {
+        MonitorRig rig;
+        rig.scan({host(1, mac(1))});
+        const QList<Alert> alerts = rig.scan({host(1, mac(1)), host(30, mac(0x30)), host(31, mac(0x31)),
+                                              host(32, mac(0x32)), host(33, mac(0x33)), host(34, mac(0x34))});
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts.first().title, QStringLiteral("5 new devices joined your network"));
+        QCOMPARE(alerts.first().body,
+                 QStringLiteral("192.168.1.30 (02:18:00:00:00:30), 192.168.1.31 (02:18:00:00:00:31), "
+                                "192.168.1.32 (02:18:00:00:00:32) and 2 more"));
+    }
+
+    // Another hardware address answering for the gateway: said with both addresses, and the new
+    // one, named as the gateway, is new.
+    void theGatewayAnsweringWithAnotherAddress()
+    {
+        MonitorRig rig;
+        rig.scan({host(1, mac(1)), host(20, mac(20))});
+        const QList<Alert> alerts = rig.scan({host(1, mac(0x99)), host(20, mac(20))});
+        QCOMPARE(kinds(alerts), (QList<AlertKind>{AlertKind::NewDevices, AlertKind::GatewayChanged}));
+        QCOMPARE(alerts.first().body, QStringLiteral("Roteador (192.168.1.1)"));
+        QCOMPARE(alerts.last().body,
+                 QStringLiteral("The router at 192.168.1.1 answered with 02:18:00:00:00:99; before, it answered "
+                                "with 02:18:00:00:00:01."));
+        QVERIFY(rig.watch().gatewayChangeOf(gateway));
+        QVERIFY(!rig.watch().gatewayChangeOf(QStringLiteral("192.168.1.20")));
+        QVERIFY(rig.scan({host(1, mac(0x99)), host(20, mac(20))}).isEmpty());
+    }
+
+    void oneAddressWithTwoHardwareAddresses()
+    {
+        MonitorRig rig;
+        rig.scan({host(1, mac(1)), host(20, mac(20))});
+        const QList<Alert> alerts = rig.scan({host(1, mac(1)), host(20, mac(20)), host(20, mac(0x77))});
+        QCOMPARE(kinds(alerts), (QList<AlertKind>{AlertKind::NewDevices, AlertKind::DuplicateAddress}));
+        QCOMPARE(alerts.last().body,
+                 QStringLiteral("192.168.1.20 answered with %1, %2 in the same scan.").arg(mac(20), mac(0x77)));
+        QCOMPARE(rig.watch().duplicateMacsOf(QStringLiteral("192.168.1.20")), (QStringList{mac(20), mac(0x77)}));
+        // Listed twice on the dashboard, once in the scan's record.
+        QCOMPARE(rig.home->devices().size(), 3);
+        QCOMPARE(rig.home->scanHistory().last().ips, QStringLiteral("192.168.1.1,192.168.1.20"));
+    }
+
+    void everyKindCanBeSwitchedOff()
+    {
+        MonitorRig rig;
+        rig.change([](MonitorSettings &s) {
+            s.alertNewDevice = false;
+            s.alertGatewayChanged = false;
+            s.alertDuplicateAddress = false;
+        });
+        rig.scan({host(1, mac(1))});
+        QVERIFY(rig.scan({host(1, mac(2)), host(1, mac(3)), host(5, mac(5))}).isEmpty());
+        // The marks stay: only the alerts are off.
+        QVERIFY(rig.watch().isNew(mac(5)));
+        QVERIFY(rig.watch().gatewayChangeOf(gateway));
+    }
+
+    // Marked as known: no "new" mark from then on.
+    void markedKnownIsNoLongerNew()
+    {
+        MonitorRig rig;
+        rig.scan({host(1, mac(1))});
+        rig.scan({host(1, mac(1)), host(20, mac(20))});
+        QVERIFY(rig.watch().isNew(mac(20)));
+        QList<KnownDevice> devices = awaitTask(rig.watch().devices());
+        const auto device = std::find_if(devices.cbegin(), devices.cend(),
+                                         [](const KnownDevice &d) { return d.mac == mac(20); });
+        QVERIFY(device != devices.cend());
+        awaitTask(rig.watch().setMarkedKnown(*device, true));
+        QVERIFY(!rig.watch().isNew(mac(20)));
+        QCOMPARE(rig.watch().newDeviceCount(), 0);
+    }
+
+    // Three slow tests in a row: one alert; more slow ones: nothing; the first good one: one more.
+    void slowSpeedAlertsOnceAndOnceMoreOnRecovery()
+    {
+        MonitorRig rig;
+        rig.change([](MonitorSettings &s) {
+            s.alertSlowSpeed = true;
+            s.slowDownloadMbps = 10;
+            s.slowUploadMbps = 0;
+        });
+        rig.service->results = {{50, 1}, {5, 40}, {6, 40}, {7, 40}, {4, 40}, {30, 40}, {31, 40}};
+        QList<QList<AlertKind>> perTest;
+        for (int i = 0; i < 7; ++i) {
+            rig.notifier->shown.clear();
+            awaitTask(rig.home->startSpeedTest());
+            perTest << kinds(rig.notifier->shown);
+        }
+        QCOMPARE(perTest, (QList<QList<AlertKind>>{{},
+                                                   {},
+                                                   {},
+                                                   {AlertKind::SlowSpeed},
+                                                   {},
+                                                   {AlertKind::SpeedRecovered},
+                                                   {}}));
+    }
+
+    void alertTexts_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("slow") << int(SlowSpeedRule::Event::Slow) << QStringLiteral("Your internet connection is slow")
+                              << QStringLiteral("The last 4 speed tests were below your limit; the last one measured "
+                                                "3.50 Mbps down and 0.75 Mbps up.");
+        QTest::newRow("recovered") << int(SlowSpeedRule::Event::Recovered)
+                                   << QStringLiteral("Your internet speed is back")
+                                   << QStringLiteral("The last speed test measured 3.50 Mbps down and 0.75 Mbps up.");
+    }
+    void alertTexts()
+    {
+        QFETCH(int, event);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QLocale::setDefault(QLocale(QStringLiteral("en")));
+        MonitorSettings settings;
+        settings.alertSlowSpeed = true;
+        settings.slowTestsInARow = 4;
+        const std::optional<Alert> alert = speedAlert(SlowSpeedRule::Event(event), settings, 3.5, 0.75);
+        QVERIFY(alert);
+        QCOMPARE(alert->title, title);
+        QCOMPARE(alert->body, body);
+        settings.alertSlowSpeed = false;
+        QVERIFY(!speedAlert(SlowSpeedRule::Event(event), settings, 3.5, 0.75));
+    }
+
+    // The schedule starts real checks on the controller: a scan every 5 minutes, a speed test every
+    // hour; switched off, nothing more.
+    void scheduledChecksRunOnTheController()
+    {
+        MonitorRig rig;
+        rig.service->answer = {host(1, mac(1))};
+        rig.service->results = {{50, 50}, {50, 50}};
+        QTRY_COMPARE(rig.connectivity->isOnline(), std::optional<bool>(true));
+        rig.change([](MonitorSettings &s) {
+            s.scanEveryMinutes = 5;
+            s.speedTestEveryHours = 1;
+        });
+        for (int scans = 1; scans <= 12; ++scans) {
+            rig.clock->advance(5min);
+            QTRY_COMPARE(rig.service->bases.size(), scans);
+            QTRY_VERIFY(!rig.monitor->isBusy());
+        }
+        // Due with the twelfth scan, the speed test ran once that scan had ended.
+        QVERIFY(rig.home->speedStatus());
+        QCOMPARE(rig.home->speedStatus()->status, QStringLiteral("done"));
+        QCOMPARE(rig.service->results.size(), 1);
+        rig.change([](MonitorSettings &s) {
+            s.scanEveryMinutes = 0;
+            s.speedTestEveryHours = 0;
+        });
+        rig.clock->advance(24h);
+        QCOMPARE(rig.service->bases.size(), 12);
+        QCOMPARE(rig.service->results.size(), 1);
+    }
+
+    void settingsAreStoredAndReadBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("scanMinutes");
+        QTest::addColumn<int>("testHours");
+        QTest::addColumn<double>("download");
+        QTest::addColumn<int>("inARow");
+        QTest::newRow("nothing stored") << QString() << 0 << 0 << 10.0 << 3;
+        QTest::newRow("chosen") << QStringLiteral("{\"scanEveryMinutes\":15,\"speedTestEveryHours\":6,"
+                                                  "\"slowDownloadMbps\":25.5,\"slowTestsInARow\":5}")
+                                << 15 << 6 << 25.5 << 5;
+        QTest::newRow("out of range reads as the defaults")
+            << QStringLiteral("{\"scanEveryMinutes\":7,\"speedTestEveryHours\":-1,\"slowDownloadMbps\":-3,"
+                              "\"slowTestsInARow\":0}")
+            << 0 << 0 << 10.0 << 3;
+        QTest::newRow("not JSON") << QStringLiteral("scan=5") << 0 << 0 << 10.0 << 3;
+    }
+    void settingsAreStoredAndReadBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, scanMinutes);
+        QFETCH(int, testHours);
+        QFETCH(double, download);
+        QFETCH(int, inARow);
+        const MonitorSettings read = MonitorSettings::fromText(stored);
+        QCOMPARE(read.scanEveryMinutes, scanMinutes);
+        QCOMPARE(read.speedTestEveryHours, testHours);
+        QCOMPARE(read.slowDownloadMbps, download);
+        QCOMPARE(read.slowTestsInARow, inARow);
+        QCOMPARE(MonitorSettings::fromText(read.toText()), read);
+    }
+
+    void settingsSurviveARestart()
+    {
+        QTemporaryDir dir;
+        auto helper = std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>());
+        const auto preferences = [&] {
+            return std::make_shared<PreferencesService>(
+                std::make_unique<QSettings>(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat), helper);
+        };
+        MonitorSettings chosen;
+        chosen.scanEveryMinutes = 30;
+        chosen.alertNewDevice = false;
+        {
+            MonitorSettingsController settings(preferences());
+            awaitTask(settings.load());
+            awaitTask(settings.update(chosen));
+        }
+        MonitorSettingsController again(preferences());
+        awaitTask(again.load());
+        QCOMPARE(again.settings(), chosen);
+        // Stored encrypted, never in the clear.
+        QSettings raw(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+        QVERIFY(!raw.value(MonitorSettingsController::preferenceKey).toString().contains(QStringLiteral("scan")));
+        awaitTask(again.reset());
+        QCOMPARE(again.settings(), MonitorSettings{});
+    }
+
+    void aClickOpensTheScreenThatExplains()
+    {
+        MonitorRig rig;
+        QSignalSpy activated(&rig.monitor->notifier(), &Notifier::activated);
+        rig.notifier->click(Alert{AlertKind::DuplicateAddress, {}, {}});
+        rig.notifier->click(Alert{AlertKind::SlowSpeed, {}, {}});
+        QCOMPARE(activated.size(), 2);
+        QCOMPARE(activated.at(0).at(0).toString(), QStringLiteral("devices"));
+        QCOMPARE(activated.at(1).at(0).toString(), QStringLiteral("history"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkMonitor)
+#include "tst_network_monitor.moc"
