@@ -2,7 +2,8 @@
  * User-space ARP responder for the test LAN (scripts/testlan builds and starts it).
  *
  * Answers ARP requests for chosen addresses on one interface, each with its own MAC,
- * after a delay and optionally ignoring some requests (of every K+1, the first K). The addresses have no
+ * after a delay and optionally ignoring some requests (of every K+1, the first K). An address given more
+ * than once is answered once per entry, each with its own MAC (two devices claiming one address). The addresses have no
  * IP stack behind them, so TCP to them is silently dropped. This stands in for slow,
  * lossy or silent hosts, which tc netem cannot simulate on these kernels.
  *
@@ -142,13 +143,13 @@ int main(int argc, char **argv)
                             continue;
                         /* Lossy: of every DROP+1 requests only the last is answered. */
                         if (hosts[h].seen++ % (hosts[h].drop + 1) < hosts[h].drop || npending >= MAX_PENDING)
-                            break;
+                            continue;
                         struct pending *q = &pending[npending++];
                         q->due_ms = now_ms() + hosts[h].delay_ms;
                         q->host = h;
                         memcpy(q->to_mac, arp->arp_sha, 6);
                         memcpy(q->to_ip, arp->arp_spa, 4);
-                        break;
+                        /* An address given twice, with two MACs, is answered by both. */
                     }
                 }
             }

@@ -81,6 +81,10 @@ struct ArpQuery
     bool answered = false;
     unsigned char hardware[8] = {};
     unsigned long length = 0; // of the hardware address
+    // A second, different hardware address that answered for the same address during the sweep
+    // (two devices claiming one address); only our own ARP requests can see it.
+    unsigned char otherHardware[8] = {};
+    unsigned long otherLength = 0;
 };
 using ArpSettled = void (*)(void *context);
 // Asks for every address at once and collects the answers, asking the silent ones again, until each

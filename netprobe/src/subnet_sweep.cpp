@@ -50,7 +50,17 @@ void report_settled_batches(void *context)
     }
 }
 
-// Writes the JSON array of the hosts that answered. Entries that would not fit (only possible with a
+// "AA:BB:..." of a six-byte hardware address; empty for any other length.
+void format_mac(char (&text)[32], const unsigned char *hardware, unsigned long length)
+{
+    text[0] = '\0';
+    if (length == 6)
+        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", hardware[0], hardware[1], hardware[2],
+                      hardware[3], hardware[4], hardware[5]);
+}
+
+// Writes the JSON array of the hosts that answered; an address that answered with two hardware
+// addresses has a second entry right after its first. Entries that would not fit (only possible with a
 // very long base) are left out whole, so the text always stays a complete array.
 void write_result(const char *base, const np::ArpQuery (&queries)[kLastHost + 1])
 {
@@ -61,19 +71,21 @@ void write_result(const char *base, const np::ArpQuery (&queries)[kLastHost + 1]
         const np::ArpQuery &q = queries[n];
         if (!q.answered)
             continue;
-        char mac[32] = {};
-        if (q.length == 6)
-            std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", q.hardware[0], q.hardware[1],
-                          q.hardware[2], q.hardware[3], q.hardware[4], q.hardware[5]);
-        char entry[128];
-        const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}",
-                                         separator, base, n, mac);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof entry ||
-            used + static_cast<std::size_t>(length) + 2 > kResultSize)
-            break;
-        std::memcpy(g_result + used, entry, static_cast<std::size_t>(length));
-        used += static_cast<std::size_t>(length);
-        separator = ",";
+        char macs[2][32] = {};
+        format_mac(macs[0], q.hardware, q.length);
+        format_mac(macs[1], q.otherHardware, q.otherLength);
+        const int entries = macs[1][0] != '\0' ? 2 : 1;
+        for (int e = 0; e < entries; ++e) {
+            char entry[128];
+            const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}", separator,
+                                             base, n, macs[e]);
+            if (length < 0 || static_cast<std::size_t>(length) >= sizeof entry ||
+                used + static_cast<std::size_t>(length) + 2 > kResultSize)
+                break;
+            std::memcpy(g_result + used, entry, static_cast<std::size_t>(length));
+            used += static_cast<std::size_t>(length);
+            separator = ",";
+        }
     }
     g_result[used++] = ']';
     g_result[used] = '\0';

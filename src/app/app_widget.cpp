@@ -9,10 +9,12 @@
 #include "modules/onboarding/onboarding_page.h"
 #include "shared/styles/theme.h"
 #include "shared/widgets/dialogs.h"
+#include "tray/monitor_tray.h"
 #include "view/app_shell.h"
 
 #include <QLocale>
 #include <QStackedLayout>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 AppWidget::AppWidget(BootstrapData data, QWidget *parent)
@@ -31,6 +33,28 @@ AppWidget::AppWidget(BootstrapData data, QWidget *parent)
     }
     if (settings)
         connect(settings, &AppSettingsController::changed, this, &AppWidget::applySettings);
+    if (m_data.monitor) {
+        const QPointer<AppWidget> self(this);
+        m_tray = new MonitorTray(
+            *m_data.monitor, window(),
+            [self](const QString &route) {
+                if (self && self->m_shell)
+                    self->m_shell->_handleViewChange(route);
+            },
+            QSystemTrayIcon::isSystemTrayAvailable(), this);
+        connect(m_tray, &MonitorTray::noTrayNotice, this, &AppWidget::sayNoTray, Qt::QueuedConnection);
+    }
+}
+
+void AppWidget::sayNoTray()
+{
+    // Said where the person sees it: now, or once the window shows.
+    if (!isVisible()) {
+        m_noTrayNoticeDue = true;
+        return;
+    }
+    m_noTrayNoticeDue = false;
+    Dialogs::alert(this, QString(), I18n::t(QStringLiteral("trayUnavailable")));
 }
 
 AppShell *AppWidget::shell() const
@@ -53,6 +77,8 @@ AppWidget::~AppWidget()
 void AppWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_noTrayNoticeDue)
+        QTimer::singleShot(0, this, &AppWidget::sayNoTray);
     if (!m_startNoticeDue)
         return;
     m_startNoticeDue = false;
@@ -109,6 +135,8 @@ void AppWidget::applySettings()
 
     // Every notification reloads the catalogue: the files are small and it keeps texts current.
     applyLanguage(language);
+    if (m_tray)
+        m_tray->retranslate();
     const bool changed = !m_applied || dark != m_dark || language != m_language;
     m_dark = dark;
     m_language = language;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppShell;
+class MonitorTray;
 class OnboardingPage;
 class QStackedLayout;
 class TranslationCatalogue;
@@ -26,6 +27,8 @@ public:
     AppShell *shell() const;
     OnboardingPage *onboarding() const;
     QString language() const { return m_language; }
+    // The tray and the alerts' way back to the window; null without a monitor.
+    MonitorTray *tray() const { return m_tray; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -35,6 +38,7 @@ private:
     void applySettings();
     void applyLanguage(const QString &language);
     void showShell();
+    void sayNoTray();
 
     BootstrapData m_data;
     QStackedLayout *m_stack;
@@ -44,5 +48,7 @@ private:
     bool m_dark = false;
     bool m_applied = false;
     bool m_startNoticeDue = true;
+    bool m_noTrayNoticeDue = false;
+    MonitorTray *m_tray = nullptr;
     std::unique_ptr<TranslationCatalogue> m_catalogue;
 };

@@ -2,10 +2,22 @@
 
 // Pieces the monitoring tests share: a clock that moves only when told, and a notifier that keeps
 // what it was asked to show.
+#include "await_task.h"
+#include "core/connectivity/connectivity_controller.h"
+#include "core/monitoring/monitor_settings.h"
+#include "core/monitoring/network_monitor.h"
+#include "core/monitoring/network_watch.h"
 #include "core/monitoring/notifier.h"
+#include "core/monitoring/presence_store.h"
 #include "core/monitoring/schedule_clock.h"
+#include "core/security/encryption_helper.h"
+#include "core/settings/preferences_service.h"
+#include "measurement_test_support.h"
+#include "memory_secure_storage.h"
 
 #include <QList>
+#include <QSettings>
+#include <QtConcurrent>
 
 #include <chrono>
 #include <optional>
@@ -43,4 +55,75 @@ public:
     void notify(const Alert &alert) override { shown << alert; }
     // As a person clicking the alert.
     void click(const Alert &alert) { emit activated(alertScreen(alert.kind)); }
+};
+
+// A home controller on stores of its own with the monitor over it: a test clock, a recording
+// notifier, settings in a preferences file of its own, and an internet that is always reachable.
+// The PC is `localIp`, the gateway `gatewayIp`; sweeps and speed tests are the service's.
+struct MonitorRig
+{
+    TestStores stores;
+    TestScheduleClock *clock = nullptr;
+    RecordingNotifier *notifier = nullptr;
+    std::shared_ptr<HomeController> home;
+    std::shared_ptr<MonitorSettingsController> settings;
+    std::shared_ptr<ConnectivityController> connectivity;
+    std::unique_ptr<NetworkMonitor> monitor;
+
+    MonitorRig(std::unique_ptr<NativeSpeedTestService> service, const QString &localIp, const QString &gatewayIp)
+    {
+        using namespace std::chrono_literals;
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = localIp;
+        wifi->gateway = gatewayIp;
+        HomeControllerDependencies deps;
+        deps.wifiInfo = std::move(wifi);
+        deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
+        deps.nativeSpeedTestService = std::move(service);
+        deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
+        home = std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+
+        auto preferences = std::make_shared<PreferencesService>(
+            std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
+            std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
+        settings = std::make_shared<MonitorSettingsController>(preferences);
+        connectivity = std::make_shared<ConnectivityController>(
+            QStringLiteral("probe.test"), 10s, 3s, nullptr,
+            [](const QString &) { return QtFuture::makeReadyFuture(true); });
+        connectivity->initialize();
+
+        MonitorDependencies monitorDeps;
+        auto testClock = std::make_unique<TestScheduleClock>();
+        clock = testClock.get();
+        auto recording = std::make_unique<RecordingNotifier>();
+        notifier = recording.get();
+        monitorDeps.clock = std::move(testClock);
+        monitorDeps.notifier = std::move(recording);
+        monitorDeps.networkUsable = [] { return true; };
+        monitorDeps.randomOffset = [](qint64) { return qint64(0); };
+        monitor = std::make_unique<NetworkMonitor>(settings, home, connectivity, std::move(monitorDeps));
+        awaitTask(monitor->start());
+    }
+    ~MonitorRig()
+    {
+        monitor->dispose();
+        connectivity->dispose();
+        home->dispose();
+    }
+
+    NetworkWatch &watch() { return *monitor->watch(); }
+    // One scan; the alerts it gave.
+    QList<Alert> scan()
+    {
+        notifier->shown.clear();
+        awaitTask(home->startDeviceScan(), 20000);
+        return notifier->shown;
+    }
+    void change(const std::function<void(MonitorSettings &)> &edit)
+    {
+        MonitorSettings changed = settings->settings();
+        edit(changed);
+        awaitTask(settings->update(changed));
+    }
 };

@@ -66,6 +66,11 @@ QString TestLan::macOf(int n)
     return QStringLiteral("02:18:00:00:00:%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+QString TestLan::duplicateMacOf(int n)
+{
+    return QStringLiteral("02:18:00:00:01:%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 QStringList TestLan::pcCommand(const QStringList &command) const
 {
     return QStringList{QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), pcNamespace()} +
@@ -106,6 +111,8 @@ bool TestLan::up(const Options &options)
     if (!options.lossyHosts.isEmpty())
         args << QStringLiteral("--lossy")
              << QStringLiteral("%1:%2").arg(joinNumbers(options.lossyHosts)).arg(options.lossyDrop);
+    if (!options.duplicateHosts.isEmpty())
+        args << QStringLiteral("--duplicate") << joinNumbers(options.duplicateHosts);
     if (options.httpHost > 0)
         args << QStringLiteral("--http") << QString::number(options.httpHost);
     if (options.sinkHost > 0)
@@ -186,6 +193,33 @@ QList<qint64> TestLan::daemonPids() const
             pids << pid;
     }
     return pids;
+}
+
+bool TestLan::changeHost(const QStringList &change)
+{
+    QProcess p;
+    p.start(scriptPath(), QStringList{QStringLiteral("host"), m_name} + change);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = QStringLiteral("testlan host %1 failed: ").arg(change.join(QLatin1Char(' '))) +
+                  QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool TestLan::addHost(int n)
+{
+    return changeHost({QStringLiteral("add"), QString::number(n)});
+}
+
+bool TestLan::removeHost(int n)
+{
+    return changeHost({QStringLiteral("remove"), QString::number(n)});
+}
+
+bool TestLan::setHostMac(int n, const QString &mac)
+{
+    return changeHost({QStringLiteral("mac"), QString::number(n), mac});
 }
 
 void TestLan::down()

@@ -20,6 +20,7 @@ public:
         QList<int> silentHosts;    // answer ARP at once, drop everything else
         QList<int> lossyHosts;     // drop ARP requests (see lossyDrop)
         int lossyDrop = 1;         // of every lossyDrop + 1 requests only the last is answered
+        QList<int> duplicateHosts; // a second device answers for each, with duplicateMacOf(n)
         int httpHost = 0;          // nginx on this host, port 80 (GET /1GB.zip, POST /upload.php)
         int sinkHost = 0;          // the upload sink on this host, port 8080 (see sinkResetPath)
         QString rate;              // tc tbf shaping both ways, e.g. "100mbit"; empty: unshaped
@@ -51,6 +52,11 @@ public:
 
     bool up(const Options &options);
     void down();
+    // Changes of a LAN that is up, between two scans: a host joins or leaves, or another device (with
+    // another MAC) takes a host's address. False, with error(), when the change failed.
+    bool addHost(int n);
+    bool removeHost(int n);
+    bool setHostMac(int n, const QString &mac);
     QString error() const { return m_error; }
 
     QString name() const { return m_name; }
@@ -59,6 +65,7 @@ public:
     static QString base() { return QStringLiteral("198.18.0"); }
     static QString hostAddress(int n);
     static QString macOf(int n);
+    static QString duplicateMacOf(int n);
     QString pcAddress() const { return hostAddress(10); }
     QString stateDir() const { return m_stateDir; }
     // nginx's access log: one line per finished request,
@@ -80,6 +87,8 @@ public:
     static QString scriptPath();
 
 private:
+    bool changeHost(const QStringList &change);
+
     QString m_name;
     QString m_stateDir;
     QString m_error;

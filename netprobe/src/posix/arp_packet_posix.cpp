@@ -90,10 +90,15 @@ bool answerReply(const void *data, std::size_t length, int interfaceIndex, Pendi
     std::memcpy(&sender, frame.body + hl, 4);
     for (int i = 0; i < count; ++i) {
         Pending &p = pending[i];
-        if (!p.query->settled && p.query->address == sender && p.route.interfaceIndex == interfaceIndex) {
+        if (p.query->address != sender || p.route.interfaceIndex != interfaceIndex)
+            continue;
+        if (!p.query->settled) {
             answer(*p.query, frame.body, hl);
             return true;
         }
+        if (p.query->answered)
+            answerAgain(*p.query, frame.body, hl);
+        return false;
     }
     return false;
 }

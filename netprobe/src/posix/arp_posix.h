@@ -45,6 +45,8 @@ bool nextDue(const Pending *pending, int count, int tries, double lastAnswer, do
 
 // Marks the query answered with the hardware address.
 void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length);
+// Another reply for an answered query: kept when it carries a hardware address other than the first.
+void answerAgain(ArpQuery &query, const unsigned char *hardware, unsigned long length);
 
 // Waits for what the sweeps need: a descriptor to become readable, up to the time or a stop slice.
 // True when it is readable.

@@ -16,6 +16,15 @@ void answer(ArpQuery &query, const unsigned char *hardware, unsigned long length
     query.settled = true;
 }
 
+void answerAgain(ArpQuery &query, const unsigned char *hardware, unsigned long length)
+{
+    const unsigned long n = length <= sizeof query.otherHardware ? length : sizeof query.otherHardware;
+    if (query.otherLength != 0 || (n == query.length && std::memcmp(query.hardware, hardware, n) == 0))
+        return;
+    std::memcpy(query.otherHardware, hardware, n);
+    query.otherLength = n;
+}
+
 void schedule(Pending *pending, int count)
 {
     const double start = nowSeconds();

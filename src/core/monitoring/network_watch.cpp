@@ -1,5 +1,6 @@
 #include "core/monitoring/network_watch.h"
 
+#include "core/i18n/i18n.h"
 #include "core/utils/date_helper.h"
 #include "services/native_speed_test_service.h"
 
@@ -92,6 +93,23 @@ std::optional<GatewayChange> NetworkWatch::gatewayChangeOf(const QString &ip) co
     if (m_lastChanges.gatewayChange && m_lastChanges.gatewayChange->ip == ip)
         return m_lastChanges.gatewayChange;
     return std::nullopt;
+}
+
+QList<NetworkWatch::Mark> NetworkWatch::marksOf(const QString &ip, const QString &mac) const
+{
+    QList<Mark> marks;
+    if (isNew(mac))
+        marks << Mark{I18n::t(QStringLiteral("deviceNewMark")), false};
+    QStringList others = duplicateMacsOf(ip);
+    others.removeAll(macKey(mac));
+    if (!others.isEmpty())
+        marks << Mark{I18n::t(QStringLiteral("deviceDuplicateMark"),
+                              {{QStringLiteral("macs"), others.join(QStringLiteral(", "))}}),
+                      true};
+    if (const std::optional<GatewayChange> change = gatewayChangeOf(ip); change && change->now == macKey(mac))
+        marks << Mark{I18n::t(QStringLiteral("deviceGatewayChangedMark"), {{QStringLiteral("before"), change->before}}),
+                      true};
+    return marks;
 }
 
 QCoro::Task<QList<KnownDevice>> NetworkWatch::devices()

@@ -44,6 +44,14 @@ public:
     // The gateway's change the last scan found, when this address is that gateway.
     std::optional<GatewayChange> gatewayChangeOf(const QString &ip) const;
     int newDeviceCount() const;
+    // What a device's card says about it after the last scan, in the person's language: "New", the
+    // other hardware addresses its address answered with, the one the gateway answered with before.
+    struct Mark
+    {
+        QString text;
+        bool warning = false;
+    };
+    QList<Mark> marksOf(const QString &ip, const QString &mac) const;
 
     // Every device ever seen, the one seen last first. Failures reach the caller.
     QCoro::Task<QList<KnownDevice>> devices();

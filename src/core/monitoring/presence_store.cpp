@@ -131,6 +131,8 @@ PresenceStore::~PresenceStore() = default;
 QCoro::Task<ScanChanges> PresenceStore::recordScan(QList<SeenDevice> seen, std::optional<QString> gatewayIp,
                                                    QString timestamp)
 {
+    for (SeenDevice &device : seen)
+        device.mac = macKey(device.mac);
     auto changes = std::make_shared<ScanChanges>();
     std::function<void(SqliteConnection &)> work = [seen, gatewayIp, timestamp, changes](SqliteConnection &db) {
         const PresenceBefore before = readBefore(db, gatewayIp);

@@ -6,6 +6,7 @@
 #include "core/identity/identity_texts.h"
 #include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
+#include "shared/styles/semantic_colors.h"
 #include "shared/styles/surface_colors.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/orvix_decoration.h"
@@ -60,6 +61,7 @@ DeviceCard::DeviceCard(const DeviceIdentity &identity, QWidget *parent)
 
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
+    m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     for (int i = 0; i < kMaxLines; ++i) {
@@ -124,6 +126,26 @@ void DeviceCard::showIdentity()
         m_rename->setAccessibleDescription(name.isEmpty() ? m_identity.ip
                                                           : name + QStringLiteral(", ") + m_identity.ip);
     }
+}
+
+void DeviceCard::addMark(const QString &text, bool warning)
+{
+    auto *mark = new QLabel(text);
+    mark->setObjectName(QStringLiteral("deviceMark"));
+    mark->setWordWrap(true);
+    QFont font = OrvixStyle::subtitle1();
+    font.setWeight(QFont::DemiBold);
+    OrvixStyle::apply(mark, font, QColor(warning ? SemanticColors::error : SemanticColors::brand));
+    m_column->addWidget(mark);
+    m_marks << mark;
+}
+
+QStringList DeviceCard::marks() const
+{
+    QStringList texts;
+    for (const QLabel *mark : m_marks)
+        texts << mark->text();
+    return texts;
 }
 
 QStringList DeviceCard::lines() const

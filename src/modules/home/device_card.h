@@ -22,6 +22,10 @@ public:
     DeviceKind kind() const { return m_kind; }
     // The lines shown, in order ("Nome: ...", the kind, the maker, "IP: ...", "MAC: ...").
     QStringList lines() const;
+    // A line under the others about what the last scan saw of the device ("New", or, as a warning,
+    // an address shared with another device).
+    void addMark(const QString &text, bool warning);
+    QStringList marks() const;
     // Absent for a device without a hardware address: names are kept by it.
     IconButton *renameButton() const { return m_rename; }
 
@@ -40,4 +44,6 @@ private:
     QLabel *m_icon;
     QList<QLabel *> m_lines;
     IconButton *m_rename = nullptr;
+    QList<QLabel *> m_marks;
+    class QVBoxLayout *m_column = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "controllers/scan_failure.h"
 #include "core/dashboard/device_list_rules.h"
 #include "core/i18n/i18n.h"
+#include "core/monitoring/network_watch.h"
 #include "core/utils/failure_text.h"
 #include "device_card.h"
 #include "device_name_dialog.h"
@@ -156,10 +157,15 @@ void ListDevices::buildDeviceList()
     for (int i = keep; i < existing.size(); ++i)
         delete existing[i];
     for (int i = keep; i < home.devices().size(); ++i) {
-        auto *card = new DeviceCard(identityOf(home.devices()[i]));
+        const DeviceModel &device = home.devices()[i];
+        auto *card = new DeviceCard(identityOf(device));
         connect(card, &DeviceCard::renameRequested, this, [this](const DeviceIdentity &identity) {
             showDeviceNameDialog(this, m_controller, identity);
         });
+        if (const NetworkWatch *watch = home.networkWatch()) {
+            for (const NetworkWatch::Mark &mark : watch->marksOf(device.ip, device.mac))
+                card->addMark(mark.text, mark.warning);
+        }
         m_list->insertWidget(i, card);
     }
     m_shownDevices = home.devices();
@@ -214,7 +220,11 @@ QCoro::Task<> ListDevices::_startScan()
         co_return;
     // Only while the list is shown: a scan that ends as the person changes screens says nothing.
     const int count = static_cast<int>(controller->devices().size());
-    if (Dialogs::success(this, I18n::t(QStringLiteral("scanCompleted"),
-                                       {{QStringLiteral("count"), QString::number(count)}})))
+    const int fresh = controller->networkWatch() ? controller->networkWatch()->newDeviceCount() : 0;
+    if (Dialogs::success(this, fresh > 0 ? I18n::t(QStringLiteral("scanCompletedNew"),
+                                                   {{QStringLiteral("count"), QString::number(count)},
+                                                    {QStringLiteral("new"), QString::number(fresh)}})
+                                         : I18n::t(QStringLiteral("scanCompleted"),
+                                                   {{QStringLiteral("count"), QString::number(count)}})))
         emit scanAnnounced(count);
 }

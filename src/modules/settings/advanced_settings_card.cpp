@@ -1,6 +1,7 @@
 #include "advanced_settings_card.h"
 
 #include "core/i18n/i18n.h"
+#include "core/monitoring/monitor_settings.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/utils/failure_text.h"
 #include "settings_card.h"
@@ -54,6 +55,10 @@ QCoro::Task<> AdvancedSettingsCard::reset()
     std::exception_ptr failure;
     try {
         co_await settings->resetApplication();
+        // The checks, the alerts and starting at login are settings too.
+        if (services.monitoring)
+            co_await services.monitoring->reset();
+        services.autostart().setEnabled(false);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -5,8 +5,10 @@
 #include "card_flow.h"
 #include "core/i18n/i18n.h"
 #include "core/settings/app_settings_controller.h"
+#include "core/monitoring/network_monitor.h"
 #include "general_settings_card.h"
 #include "history_settings_card.h"
+#include "monitoring_cards.h"
 #include "services/update_service.h"
 #include "setting_change.h"
 #include "settings_card.h"
@@ -57,6 +59,13 @@ constexpr LanguageEntry kLanguages[] = {
 
 } // namespace
 
+AutostartEntry SettingsServices::autostart() const
+{
+    if (autostartDirectory.isEmpty())
+        return AutostartEntry::forThisProgram();
+    return AutostartEntry(autostartDirectory, QCoreApplication::applicationFilePath());
+}
+
 SettingsServices SettingsServices::standard(Launcher &launcher, UpdateService *updates)
 {
     SettingsServices services;
@@ -89,10 +98,16 @@ SettingsPage::SettingsPage(std::shared_ptr<AppSettingsController> settings, Sett
         settingsCard(AppIcon::Settings, QStringLiteral("styleSettings"), styleCard()),
         settingsCard(AppIcon::Language, QStringLiteral("language"), languageCard()),
         settingsCard(AppIcon::Tune, QStringLiteral("generalSettings"), m_general),
-        settingsCard(AppIcon::InfoOutline, QStringLiteral("aboutTitle"), m_about),
-        settingsCard(AppIcon::History, QStringLiteral("historySettings"), m_history),
-        settingsCard(AppIcon::SettingsBackupRestore, QStringLiteral("advancedSettings"), m_advanced),
     };
+    if (m_services.monitoring) {
+        m_schedule = new ScheduleSettingsCard(*m_services.monitoring, m_services.autostart());
+        m_alerts = new AlertSettingsCard(*m_services.monitoring);
+        m_cards << settingsCard(AppIcon::Update, QStringLiteral("scheduleSettings"), m_schedule)
+                << settingsCard(AppIcon::NetworkCheck, QStringLiteral("alertsSettings"), m_alerts);
+    }
+    m_cards << settingsCard(AppIcon::InfoOutline, QStringLiteral("aboutTitle"), m_about)
+            << settingsCard(AppIcon::History, QStringLiteral("historySettings"), m_history)
+            << settingsCard(AppIcon::SettingsBackupRestore, QStringLiteral("advancedSettings"), m_advanced);
     m_flow->setCards(m_cards);
 
     m_scroll = new VerticalScrollArea(m_flow, this);
@@ -201,6 +216,8 @@ ShellView SettingsPage::view(const ViewContext &context)
     SettingsServices services =
         SettingsServices::standard(context.launcher, context.data.updateService.get());
     services.history = context.data.historyStore;
+    if (context.data.monitor)
+        services.monitoring = &context.data.monitor->settings();
     return {I18n::t(QStringLiteral("settingsTitle")),
             new SettingsPage(context.data.settingsController, services),
             {}};

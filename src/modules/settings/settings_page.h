@@ -9,6 +9,7 @@
 
 class AboutCard;
 class AdvancedSettingsCard;
+class AlertSettingsCard;
 class AppCardShell;
 class AppSettingsController;
 class CardFlow;
@@ -16,6 +17,7 @@ class GeneralSettingsCard;
 class HistorySettingsCard;
 class QComboBox;
 class QScrollArea;
+class ScheduleSettingsCard;
 class ToggleSwitch;
 
 // The settings view: six cards (style, language, general, about, history, advanced) in one column below
@@ -35,6 +37,9 @@ public:
     AboutCard *aboutCard() const { return m_about; }
     HistorySettingsCard *historyCard() const { return m_history; }
     AdvancedSettingsCard *advancedCard() const { return m_advanced; }
+    // Null without the monitoring settings.
+    ScheduleSettingsCard *scheduleCard() const { return m_schedule; }
+    AlertSettingsCard *alertCard() const { return m_alerts; }
     const QList<AppCardShell *> &cards() const { return m_cards; }
     int columns() const;
 
@@ -63,5 +68,7 @@ private:
     AboutCard *m_about = nullptr;
     HistorySettingsCard *m_history = nullptr;
     AdvancedSettingsCard *m_advanced = nullptr;
+    ScheduleSettingsCard *m_schedule = nullptr;
+    AlertSettingsCard *m_alerts = nullptr;
     QList<AppCardShell *> m_cards;
 };

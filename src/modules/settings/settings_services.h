@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/platform/autostart_entry.h"
+
+#include <QString>
+
 #include <functional>
 #include <memory>
 
 class HistoryStore;
 class Launcher;
+class MonitorSettingsController;
 class QObject;
 class QTimer;
 class UpdateService;
@@ -22,6 +27,12 @@ struct SettingsServices
     std::function<QTimer *(QObject *parent)> exitTimer;
     // The stored history, which the history card compacts; without it the button is disabled.
     std::shared_ptr<HistoryStore> history;
+    // The checks that run on their own and the alerts; without them their cards are not shown.
+    MonitorSettingsController *monitoring = nullptr;
+    // Where "start at login" is kept; empty: the user's autostart folder.
+    QString autostartDirectory;
+
+    AutostartEntry autostart() const;
 
     // The real ones, with `launcher` and `updates`.
     static SettingsServices standard(Launcher &launcher, UpdateService *updates);

@@ -70,6 +70,12 @@ const char *versionOneSchema =
     "created_at) VALUES ('2024-01-02T10:00:00.000', 95.5, 40.25, 100, 0, '2024-01-02T10:00:00.000');"
     "PRAGMA user_version = 1;";
 
+// What the current version adds to a version-2 file besides scan_history.
+const char *presenceSchema = "ALTER TABLE devices ADD COLUMN scans_seen INTEGER;"
+                             "ALTER TABLE devices ADD COLUMN known_at TEXT;"
+                             "CREATE TABLE watched_gateways (gateway_ip TEXT PRIMARY KEY, mac_address TEXT, "
+                             "seen_at TEXT);";
+
 const char *versionTwoSchema =
     "CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, mac_address TEXT, "
     "manufacturer TEXT, hostname TEXT, first_seen TEXT, last_seen TEXT);"
@@ -175,11 +181,14 @@ private slots:
 
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
-        QCOMPARE(
-            schemaObjects(raw),
-            strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
-                     "index idx_network_stats_date", "index idx_scan_history_date", "table device_names",
-                     "table device_sessions", "table devices", "table network_stats", "table scan_history"}));
+        QCOMPARE(schemaObjects(raw),
+                 strings({"index idx_device_sessions_device", "index idx_devices_ip", "index idx_devices_mac",
+                          "index idx_network_stats_date", "index idx_scan_history_date", "table device_names",
+                          "table device_sessions", "table devices", "table network_stats",
+                          "table scan_history", "table watched_gateways"}));
+        QCOMPARE(raw.column("SELECT name FROM pragma_table_info('devices')"),
+                 strings({"id", "ip_address", "mac_address", "manufacturer", "hostname", "first_seen", "last_seen",
+                          "scans_seen", "known_at"}));
         // Readers elsewhere (another window, the command line) never hold up a write.
         QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
         QStringList columns = strings({"id", "date", "download_speed", "upload_speed", "ping",
@@ -216,6 +225,15 @@ private slots:
                                                   "CREATE INDEX idx_scan_history_date ON scan_history(date);")
                                           .append(latencyColumnsSql())
                                           .append(versionPragma(5))
+                                   << QStringLiteral("12.5");
+        QTest::newRow("version 6") << QByteArray(versionTwoSchema)
+                                          .append("CREATE TABLE scan_history (id INTEGER PRIMARY KEY "
+                                                  "AUTOINCREMENT, date TEXT, ips TEXT);"
+                                                  "CREATE INDEX idx_scan_history_date ON scan_history(date);"
+                                                  "CREATE TABLE device_names (mac_address TEXT PRIMARY KEY, "
+                                                  "name TEXT NOT NULL, named_at TEXT);")
+                                          .append(latencyColumnsSql())
+                                          .append(versionPragma(6))
                                    << QStringLiteral("12.5");
     }
 
@@ -254,9 +272,8 @@ private slots:
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
         QStringList expectedObjects = objectsBefore;
-        for (const QString &object :
-             {QStringLiteral("table scan_history"), QStringLiteral("index idx_scan_history_date"),
-              QStringLiteral("table device_names")}) {
+        for (const QString &object : {QStringLiteral("table scan_history"), QStringLiteral("index idx_scan_history_date"),
+                                      QStringLiteral("table device_names"), QStringLiteral("table watched_gateways")}) {
             if (!expectedObjects.contains(object))
                 expectedObjects << object;
         }
@@ -271,6 +288,8 @@ private slots:
         for (const char *name : latencyNames)
             QCOMPARE(raw.column((QByteArray("SELECT typeof(") + name + ") FROM network_stats").constData()),
                      strings({"null"}));
+        // Scans were not counted then: absent, never 0.
+        QCOMPARE(raw.column("SELECT scans_seen IS NULL AND known_at IS NULL FROM devices"), strings({"1"}));
     }
 
     // A current file needs no statement, and a file from a newer release keeps its schema and version:
@@ -297,6 +316,7 @@ private slots:
                 "CREATE TABLE device_names (mac_address TEXT PRIMARY KEY, name TEXT NOT NULL, named_at TEXT);"
                 "CREATE TABLE added_later (id INTEGER PRIMARY KEY, note TEXT);");
             raw.exec(latencyColumnsSql().constData());
+            raw.exec(presenceSchema);
             raw.exec(versionPragma(version).constData());
             // Already in the journal mode the program keeps its files in.
             raw.exec("PRAGMA journal_mode = WAL");
@@ -374,11 +394,12 @@ private slots:
                                     << QStringLiteral("belongs to another program");
         QTest::newRow("newer version, none of our tables")
             << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 7;")
-            << QStringLiteral(
-                   "lacks what this version of Lanorix needs: devices, network_stats, scan_history");
+            << QStringLiteral("lacks what this version of Lanorix needs: devices, network_stats, scan_history, "
+                              "watched_gateways");
         QTest::newRow("current version, tables short")
             << QByteArray(versionTwoSchema)
                    .append(latencyColumnsSql())
+                   .append(presenceSchema)
                    .append(versionPragma(AppDatabase::schemaVersion))
             << QStringLiteral("lacks what this version of Lanorix needs: scan_history, device_names");
     }

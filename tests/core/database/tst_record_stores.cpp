@@ -89,6 +89,7 @@ private slots:
         QCOMPARE(
             awaitTask(dao.insertOrUpdate(device(QStringLiteral("192.168.0.7"), QStringLiteral("cc:cc")))),
             id);
+        // Text that is no hardware address identifies nothing: such a device goes by its IP address.
         const QVariantMap updated = deviceRow(*m_db, id);
         QCOMPARE(updated.value(QStringLiteral("mac_address")).toString(), QStringLiteral("cc:cc"));
         QCOMPARE(updated.value(QStringLiteral("first_seen")).toString(), firstSeen);

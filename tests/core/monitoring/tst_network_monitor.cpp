@@ -50,78 +50,25 @@ public:
     }
 };
 
-struct MonitorRig
+ScriptedService *service(MonitorRig &rig)
 {
-    TestStores stores;
-    ScriptedService *service = nullptr;
-    TestScheduleClock *clock = nullptr;
-    RecordingNotifier *notifier = nullptr;
-    std::shared_ptr<HomeController> home;
-    std::shared_ptr<MonitorSettingsController> settings;
-    std::shared_ptr<ConnectivityController> connectivity;
-    std::unique_ptr<NetworkMonitor> monitor;
+    return static_cast<ScriptedService *>(&rig.home->nativeSpeedTestService());
+}
 
-    MonitorRig()
-    {
-        auto wifi = std::make_unique<TableWifiInfo>();
-        wifi->ip = QStringLiteral("192.168.1.10");
-        wifi->gateway = gateway;
-        auto scripted = std::make_unique<ScriptedService>(
-            SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
-                               QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
-            QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
-        service = scripted.get();
-        HomeControllerDependencies deps;
-        deps.wifiInfo = std::move(wifi);
-        deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-        deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
-        deps.nativeSpeedTestService = std::move(scripted);
-        deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
-        home = std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+std::unique_ptr<ScriptedService> scriptedService()
+{
+    return std::make_unique<ScriptedService>(
+        SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9, QStringLiteral("/1GB.zip"),
+                           QStringLiteral("/upload.php"), 16},
+        QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
+}
 
-        auto preferences = std::make_shared<PreferencesService>(
-            std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
-            std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
-        settings = std::make_shared<MonitorSettingsController>(preferences);
-        connectivity = std::make_shared<ConnectivityController>(
-            QStringLiteral("probe.test"), 10s, 3s, nullptr,
-            [](const QString &) { return QtFuture::makeReadyFuture(true); });
-        connectivity->initialize();
-
-        MonitorDependencies monitorDeps;
-        auto testClock = std::make_unique<TestScheduleClock>();
-        clock = testClock.get();
-        auto recording = std::make_unique<RecordingNotifier>();
-        notifier = recording.get();
-        monitorDeps.clock = std::move(testClock);
-        monitorDeps.notifier = std::move(recording);
-        monitorDeps.networkUsable = [] { return true; };
-        monitorDeps.randomOffset = [](qint64) { return qint64(0); };
-        monitor = std::make_unique<NetworkMonitor>(settings, home, connectivity, std::move(monitorDeps));
-        awaitTask(monitor->start());
-    }
-    ~MonitorRig()
-    {
-        monitor->dispose();
-        connectivity->dispose();
-        home->dispose();
-    }
-
-    NetworkWatch &watch() { return *monitor->watch(); }
-    QList<Alert> scan(const QList<SubnetDevice> &answer)
-    {
-        service->answer = answer;
-        notifier->shown.clear();
-        awaitTask(home->startDeviceScan());
-        return notifier->shown;
-    }
-    void change(const std::function<void(MonitorSettings &)> &edit)
-    {
-        MonitorSettings changed = settings->settings();
-        edit(changed);
-        awaitTask(settings->update(changed));
-    }
-};
+// A sweep that answers `answer`; the alerts it gave.
+QList<Alert> scan(MonitorRig &rig, const QList<SubnetDevice> &answer)
+{
+    service(rig)->answer = answer;
+    return rig.scan();
+}
 
 QList<AlertKind> kinds(const QList<Alert> &alerts)
 {
@@ -153,12 +100,12 @@ private slots:
     // alerts once, by its address and hardware address; a known one is never new again.
     void aNewHostAlertsOnce()
     {
-        MonitorRig rig;
-        QVERIFY(rig.scan({host(1, mac(1)), host(20, mac(20))}).isEmpty());
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        QVERIFY(scan(rig, {host(1, mac(1)), host(20, mac(20))}).isEmpty());
         QVERIFY(rig.watch().isNew(mac(20)));
         QCOMPARE(rig.watch().newDeviceCount(), 2);
 
-        const QList<Alert> added = rig.scan({host(1, mac(1)), host(20, mac(20)), host(21, mac(21))});
+        const QList<Alert> added = scan(rig, {host(1, mac(1)), host(20, mac(20)), host(21, mac(21))});
         QCOMPARE(kinds(added), QList<AlertKind>{AlertKind::NewDevices});
         QCOMPARE(added.first().title, QStringLiteral("A new device joined your network"));
         QCOMPARE(added.first().body, QStringLiteral("192.168.1.21 (%1)").arg(mac(21)));
@@ -166,16 +113,16 @@ private slots:
         QVERIFY(!rig.watch().isNew(mac(20)));
         QCOMPARE(rig.watch().newDeviceCount(), 1);
 
-        QVERIFY(rig.scan({host(1, mac(1)), host(20, mac(20)), host(21, mac(21))}).isEmpty());
+        QVERIFY(scan(rig, {host(1, mac(1)), host(20, mac(20)), host(21, mac(21))}).isEmpty());
         QVERIFY(!rig.watch().isNew(mac(21)));
     }
 
     // Up to three devices are named, the rest counted; one that has a name goes by it.
     void manyNewDevicesInOneAlert()
     {
-        MonitorRig rig;
-        rig.scan({host(1, mac(1))});
-        const QList<Alert> alerts = rig.scan({host(1, mac(1)), host(30, mac(0x30)), host(31, mac(0x31)),
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        scan(rig, {host(1, mac(1))});
+        const QList<Alert> alerts = scan(rig, {host(1, mac(1)), host(30, mac(0x30)), host(31, mac(0x31)),
                                               host(32, mac(0x32)), host(33, mac(0x33)), host(34, mac(0x34))});
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().title, QStringLiteral("5 new devices joined your network"));
@@ -188,9 +135,9 @@ private slots:
     // one, named as the gateway, is new.
     void theGatewayAnsweringWithAnotherAddress()
     {
-        MonitorRig rig;
-        rig.scan({host(1, mac(1)), host(20, mac(20))});
-        const QList<Alert> alerts = rig.scan({host(1, mac(0x99)), host(20, mac(20))});
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        scan(rig, {host(1, mac(1)), host(20, mac(20))});
+        const QList<Alert> alerts = scan(rig, {host(1, mac(0x99)), host(20, mac(20))});
         QCOMPARE(kinds(alerts), (QList<AlertKind>{AlertKind::NewDevices, AlertKind::GatewayChanged}));
         QCOMPARE(alerts.first().body, QStringLiteral("Roteador (192.168.1.1)"));
         QCOMPARE(alerts.last().body,
@@ -198,14 +145,14 @@ private slots:
                                 "with 02:18:00:00:00:01."));
         QVERIFY(rig.watch().gatewayChangeOf(gateway));
         QVERIFY(!rig.watch().gatewayChangeOf(QStringLiteral("192.168.1.20")));
-        QVERIFY(rig.scan({host(1, mac(0x99)), host(20, mac(20))}).isEmpty());
+        QVERIFY(scan(rig, {host(1, mac(0x99)), host(20, mac(20))}).isEmpty());
     }
 
     void oneAddressWithTwoHardwareAddresses()
     {
-        MonitorRig rig;
-        rig.scan({host(1, mac(1)), host(20, mac(20))});
-        const QList<Alert> alerts = rig.scan({host(1, mac(1)), host(20, mac(20)), host(20, mac(0x77))});
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        scan(rig, {host(1, mac(1)), host(20, mac(20))});
+        const QList<Alert> alerts = scan(rig, {host(1, mac(1)), host(20, mac(20)), host(20, mac(0x77))});
         QCOMPARE(kinds(alerts), (QList<AlertKind>{AlertKind::NewDevices, AlertKind::DuplicateAddress}));
         QCOMPARE(alerts.last().body,
                  QStringLiteral("192.168.1.20 answered with %1, %2 in the same scan.").arg(mac(20), mac(0x77)));
@@ -217,14 +164,14 @@ private slots:
 
     void everyKindCanBeSwitchedOff()
     {
-        MonitorRig rig;
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
         rig.change([](MonitorSettings &s) {
             s.alertNewDevice = false;
             s.alertGatewayChanged = false;
             s.alertDuplicateAddress = false;
         });
-        rig.scan({host(1, mac(1))});
-        QVERIFY(rig.scan({host(1, mac(2)), host(1, mac(3)), host(5, mac(5))}).isEmpty());
+        scan(rig, {host(1, mac(1))});
+        QVERIFY(scan(rig, {host(1, mac(2)), host(1, mac(3)), host(5, mac(5))}).isEmpty());
         // The marks stay: only the alerts are off.
         QVERIFY(rig.watch().isNew(mac(5)));
         QVERIFY(rig.watch().gatewayChangeOf(gateway));
@@ -233,9 +180,9 @@ private slots:
     // Marked as known: no "new" mark from then on.
     void markedKnownIsNoLongerNew()
     {
-        MonitorRig rig;
-        rig.scan({host(1, mac(1))});
-        rig.scan({host(1, mac(1)), host(20, mac(20))});
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        scan(rig, {host(1, mac(1))});
+        scan(rig, {host(1, mac(1)), host(20, mac(20))});
         QVERIFY(rig.watch().isNew(mac(20)));
         QList<KnownDevice> devices = awaitTask(rig.watch().devices());
         const auto device = std::find_if(devices.cbegin(), devices.cend(),
@@ -249,13 +196,13 @@ private slots:
     // Three slow tests in a row: one alert; more slow ones: nothing; the first good one: one more.
     void slowSpeedAlertsOnceAndOnceMoreOnRecovery()
     {
-        MonitorRig rig;
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
         rig.change([](MonitorSettings &s) {
             s.alertSlowSpeed = true;
             s.slowDownloadMbps = 10;
             s.slowUploadMbps = 0;
         });
-        rig.service->results = {{50, 1}, {5, 40}, {6, 40}, {7, 40}, {4, 40}, {30, 40}, {31, 40}};
+        service(rig)->results = {{50, 1}, {5, 40}, {6, 40}, {7, 40}, {4, 40}, {30, 40}, {31, 40}};
         QList<QList<AlertKind>> perTest;
         for (int i = 0; i < 7; ++i) {
             rig.notifier->shown.clear();
@@ -304,9 +251,9 @@ private slots:
     // hour; switched off, nothing more.
     void scheduledChecksRunOnTheController()
     {
-        MonitorRig rig;
-        rig.service->answer = {host(1, mac(1))};
-        rig.service->results = {{50, 50}, {50, 50}};
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        service(rig)->answer = {host(1, mac(1))};
+        service(rig)->results = {{50, 50}, {50, 50}};
         QTRY_COMPARE(rig.connectivity->isOnline(), std::optional<bool>(true));
         rig.change([](MonitorSettings &s) {
             s.scanEveryMinutes = 5;
@@ -314,20 +261,20 @@ private slots:
         });
         for (int scans = 1; scans <= 12; ++scans) {
             rig.clock->advance(5min);
-            QTRY_COMPARE(rig.service->bases.size(), scans);
+            QTRY_COMPARE(service(rig)->bases.size(), scans);
             QTRY_VERIFY(!rig.monitor->isBusy());
         }
         // Due with the twelfth scan, the speed test ran once that scan had ended.
         QVERIFY(rig.home->speedStatus());
         QCOMPARE(rig.home->speedStatus()->status, QStringLiteral("done"));
-        QCOMPARE(rig.service->results.size(), 1);
+        QCOMPARE(service(rig)->results.size(), 1);
         rig.change([](MonitorSettings &s) {
             s.scanEveryMinutes = 0;
             s.speedTestEveryHours = 0;
         });
         rig.clock->advance(24h);
-        QCOMPARE(rig.service->bases.size(), 12);
-        QCOMPARE(rig.service->results.size(), 1);
+        QCOMPARE(service(rig)->bases.size(), 12);
+        QCOMPARE(service(rig)->results.size(), 1);
     }
 
     void settingsAreStoredAndReadBack_data()
@@ -390,7 +337,7 @@ private slots:
 
     void aClickOpensTheScreenThatExplains()
     {
-        MonitorRig rig;
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
         QSignalSpy activated(&rig.monitor->notifier(), &Notifier::activated);
         rig.notifier->click(Alert{AlertKind::DuplicateAddress, {}, {}});
         rig.notifier->click(Alert{AlertKind::SlowSpeed, {}, {}});
