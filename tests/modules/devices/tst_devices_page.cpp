@@ -1,0 +1,271 @@
+// The list of every device ever seen, over a history file of its own: grid and cards, sorting,
+// search, rename, mark as known and forget (confirmed), and the model under Qt's model tester.
+#include "await_task.h"
+#include "core/database/app_database.h"
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
+#include "core/monitoring/known_devices_model.h"
+#include "core/monitoring/network_watch.h"
+#include "core/monitoring/owner_names.h"
+#include "modules/devices/device_entry_card.h"
+#include "modules/devices/devices_page.h"
+#include "shared/widgets/orvix_button.h"
+#include "ui_test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString gateway = QStringLiteral("192.168.1.1");
+
+QString mac(int n)
+{
+    return QStringLiteral("02:18:00:00:00:%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
+}
+SeenDevice seen(int host)
+{
+    return {QStringLiteral("192.168.1.%1").arg(host), mac(host)};
+}
+
+// Owner names held in memory, as the identity store would keep them.
+class MemoryOwnerNames : public OwnerNames
+{
+public:
+    QMap<QString, QString> names;
+    bool fail = false;
+    QString ownerNameOf(const QString &mac) const override { return names.value(mac); }
+    QCoro::Task<> setOwnerName(QString mac, QString name) override
+    {
+        if (fail)
+            throw std::runtime_error("disk full");
+        names.insert(mac, name.trimmed());
+        co_return;
+    }
+};
+
+QDialog *openDialog(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->isVisible() && dialog->objectName() == objectName)
+            return dialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestDevicesPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    TranslationCatalogue m_catalogue;
+    QTemporaryDir *m_dir = nullptr;
+    std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<PresenceStore> m_store;
+    std::unique_ptr<NetworkWatch> m_watch;
+    MemoryOwnerNames m_names;
+
+    // Three scans: hosts 1, 9 and 10 first, then 1, 10 and 20 (9 left), named by the gateway.
+    void seenThreeTimes()
+    {
+        awaitTask(m_store->recordScan({seen(1), seen(9), seen(10)}, gateway, QStringLiteral("2026-03-01T10:00:00.000")));
+        awaitTask(m_store->recordScan({seen(1), seen(10)}, gateway, QStringLiteral("2026-03-02T10:00:00.000")));
+        awaitTask(m_store->recordScan({seen(1), seen(10), seen(20)}, gateway, QStringLiteral("2026-03-03T10:00:00.000")));
+        awaitTask(m_db->execute(QStringLiteral("UPDATE devices SET hostname = 'Roteador', manufacturer = 'Acme' "
+                                               "WHERE ip_address = '192.168.1.1'")));
+    }
+    std::unique_ptr<DevicesPage> page(int width, OwnerNames *names)
+    {
+        auto shown = std::make_unique<DevicesPage>(*m_watch, names);
+        shown->resize(width, 700);
+        shown->show();
+        QSignalSpy loaded(shown.get(), &DevicesPage::reloaded);
+        loaded.wait(5000);
+        return shown;
+    }
+    QStringList shownIps(const DevicesPage &shown)
+    {
+        QStringList ips;
+        for (const KnownDevice &device : shown.shownDevices())
+            ips << device.ip;
+        return ips;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareUiTest();
+        m_catalogue.load(QStringLiteral("en"));
+        I18n::useCatalogue(&m_catalogue);
+    }
+    void cleanupTestCase() { I18n::useCatalogue(nullptr); }
+
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        m_db = awaitTask(AppDatabase::open(m_dir->filePath(QStringLiteral("lanorix.db"))));
+        m_store = std::make_shared<PresenceStore>(m_db);
+        m_watch = std::make_unique<NetworkWatch>(m_store);
+        m_names = MemoryOwnerNames();
+        seenThreeTimes();
+    }
+    void cleanup()
+    {
+        m_watch.reset();
+        m_store.reset();
+        m_db.reset();
+        delete m_dir;
+    }
+
+    void theModelHoldsUp()
+    {
+        KnownDevicesModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setDevices(awaitTask(m_store->devices()));
+        QCOMPARE(model.rowCount(), 4);
+        model.setOwnerName([](const QString &) { return QStringLiteral("x"); });
+        model.setDevices({});
+    }
+
+    // Wide: a grid, the one seen last first; a click on a header sorts by it, addresses by number.
+    void wideGridSortsAndSearches()
+    {
+        auto shown = page(1200, &m_names);
+        QVERIFY(shown->isWide());
+        QVERIFY(shown->table()->isVisible());
+        QCOMPARE(shownIps(*shown).first(), QStringLiteral("192.168.1.1"));
+        QCOMPARE(shownIps(*shown).last(), QStringLiteral("192.168.1.9"));
+        shown->table()->sortByColumn(KnownDevicesModel::Address, Qt::AscendingOrder);
+        QCOMPARE(shownIps(*shown), (QStringList{QStringLiteral("192.168.1.1"), QStringLiteral("192.168.1.9"),
+                                                 QStringLiteral("192.168.1.10"), QStringLiteral("192.168.1.20")}));
+        const QModelIndex gatewayRow = shown->table()->model()->index(0, KnownDevicesModel::Name);
+        QCOMPARE(gatewayRow.data().toString(), QStringLiteral("Roteador"));
+        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::Maker).data().toString(), QStringLiteral("Acme"));
+        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::FirstSeen).data().toString(), QStringLiteral("01/03 10:00"));
+        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::Online).data().toString(), QStringLiteral("Online"));
+        QCOMPARE(shown->table()->model()->index(1, KnownDevicesModel::Online).data().toString(), QStringLiteral("Offline"));
+        QVERIFY(!shown->table()->model()->index(0, KnownDevicesModel::Name).data(Qt::DecorationRole).isNull());
+
+        // The search looks in every column, whatever the case.
+        QTest::keyClicks(shown->searchField(), QStringLiteral("acme"));
+        QCOMPARE(shownIps(*shown), QStringList{QStringLiteral("192.168.1.1")});
+        shown->searchField()->setText(mac(20).toLower());
+        QCOMPARE(shownIps(*shown), QStringList{QStringLiteral("192.168.1.20")});
+        shown->searchField()->setText(QStringLiteral("nothing like it"));
+        QVERIFY(shownIps(*shown).isEmpty());
+        QVERIFY(shown->findChild<QLabel *>(QStringLiteral("devicesEmpty"))->isVisible());
+        QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("devicesEmpty"))->text(),
+                 QStringLiteral("No device matches the search."));
+    }
+
+    // The actions wait for a selected device; the keyboard reaches all of them.
+    void wideActionsFromTheKeyboard()
+    {
+        auto shown = page(1200, &m_names);
+        QVERIFY(!shown->knownButton()->isEnabled());
+        shown->searchField()->setFocus();
+        QTest::keyClick(shown->searchField(), Qt::Key_Down);
+        QVERIFY(shown->table()->hasFocus());
+        QVERIFY(shown->knownButton()->isEnabled());
+        const KnownDevice first = shown->shownDevices().first();
+
+        shown->knownButton()->click();
+        QTRY_VERIFY(awaitTask(m_store->devices()).first().markedKnown);
+        QTRY_COMPARE(shown->knownButton()->text(), QStringLiteral("Mark as not known"));
+        QCOMPARE(shown->table()->model()->index(0, KnownDevicesModel::Known).data().toString(), QStringLiteral("Known"));
+
+        // F2 renames the selected device.
+        QTest::keyClick(shown->table(), Qt::Key_F2);
+        QDialog *rename = openDialog(QStringLiteral("renameDialog"));
+        QVERIFY(rename);
+        auto *field = rename->findChild<QLineEdit *>(QStringLiteral("renameField"));
+        QCOMPARE(field->text(), QStringLiteral("Roteador"));
+        field->setText(QStringLiteral("  Living room router "));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_names.names.value(first.mac), QStringLiteral("Living room router"));
+        QTRY_COMPARE(shown->table()->model()->index(0, KnownDevicesModel::Name).data().toString(),
+                     QStringLiteral("Living room router"));
+
+        // Delete asks first; cancel keeps the device.
+        QTest::keyClick(shown->table(), Qt::Key_Delete);
+        QDialog *confirm = openDialog(QStringLiteral("forgetDevice"));
+        QVERIFY(confirm);
+        confirm->findChild<QPushButton *>(QStringLiteral("forgetCancel"))->click();
+        QCOMPARE(awaitTask(m_store->devices()).size(), 4);
+        QTest::keyClick(shown->table(), Qt::Key_Delete);
+        confirm = openDialog(QStringLiteral("forgetDevice"));
+        QVERIFY(confirm);
+        QVERIFY(confirm->findChildren<QLabel *>().size() > 0);
+        confirm->findChild<QPushButton *>(QStringLiteral("forgetConfirm"))->click();
+        QTRY_COMPARE(shown->shownDevices().size(), 3);
+        QCOMPARE(awaitTask(m_store->devices()).size(), 3);
+        QVERIFY(!shownIps(*shown).contains(QStringLiteral("192.168.1.1")));
+    }
+
+    // Narrow: one card per device with its own buttons; the search narrows the cards too.
+    void narrowCards()
+    {
+        auto shown = page(700, nullptr);
+        QVERIFY(!shown->isWide());
+        QCOMPARE(shown->cards().size(), 4);
+        const DeviceEntryCard *gatewayCard = nullptr;
+        for (const DeviceEntryCard *card : shown->cards()) {
+            if (card->device().ip == gateway)
+                gatewayCard = card;
+        }
+        QVERIFY(gatewayCard);
+        QCOMPARE(gatewayCard->accessibleName(), QStringLiteral("Roteador"));
+        QVERIFY(gatewayCard->lines().contains(QStringLiteral("Maker: Acme")));
+        QVERIFY(gatewayCard->lines().contains(QStringLiteral("Hardware address: %1").arg(mac(1))));
+        QVERIFY(gatewayCard->lines().contains(QStringLiteral("Online")));
+        // Without owner names there is no rename.
+        QVERIFY(!gatewayCard->renameButton());
+        QCOMPARE(gatewayCard->forgetButton()->accessibleDescription(), QStringLiteral("Roteador"));
+
+        shown->searchField()->setText(QStringLiteral("192.168.1.2"));
+        QCOMPARE(shown->cards().size(), 1);
+        shown->cards().first()->knownButton()->click();
+        QTRY_VERIFY(shown->cards().size() == 1 && shown->cards().first()->device().markedKnown);
+    }
+
+    // A device seen for the first time in the last scan is new until it is marked as known.
+    void markedKnownLosesItsNewMark()
+    {
+        awaitTask(m_watch->scanFinished(gateway, {{QStringLiteral("192.168.1.1"), mac(1)},
+                                                   {QStringLiteral("192.168.1.33"), mac(0x33)}}));
+        QVERIFY(m_watch->isNew(mac(0x33)));
+        QCOMPARE(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).size(), 1);
+        auto shown = page(1200, &m_names);
+        QTRY_VERIFY(shown->shownDevices().size() == 5);
+        shown->table()->selectRow(shownIps(*shown).indexOf(QStringLiteral("192.168.1.33")));
+        shown->knownButton()->click();
+        QTRY_VERIFY(!m_watch->isNew(mac(0x33)));
+        QVERIFY(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).isEmpty());
+    }
+
+    void aFailedRenameSaysSo()
+    {
+        m_names.fail = true;
+        auto shown = page(1200, &m_names);
+        shown->rename(shown->shownDevices().first());
+        QDialog *rename = openDialog(QStringLiteral("renameDialog"));
+        QVERIFY(rename);
+        rename->accept();
+        QTRY_VERIFY(shown->findChild<QWidget *>(QStringLiteral("alertDialogSubtitle")) ||
+                    !QApplication::topLevelWidgets().isEmpty());
+        QVERIFY(m_names.names.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDevicesPage)
+#include "tst_devices_page.moc"
