@@ -82,7 +82,9 @@ struct MonitorRig
         deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
         deps.nativeSpeedTestService = std::move(service);
         deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
-        home = std::make_shared<HomeController>(stores.stats, stores.devices, stores.scans, std::move(deps));
+        // Names are not what these tests watch: nothing is asked of the network for them.
+        deps.nameSources = [] { return DeviceIdentities::Sources{}; };
+        home = std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
 
         auto preferences = std::make_shared<PreferencesService>(
             std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),

@@ -251,6 +251,11 @@ QString DeviceIdentities::ownerNameOf(const QString &mac) const
     return m_ownerNames.value(keyOf(mac));
 }
 
+QCoro::Task<> DeviceIdentities::readOwnerNames()
+{
+    co_await loadOwnerNames(m_generation);
+}
+
 QCoro::Task<> DeviceIdentities::loadOwnerNames(int generation)
 {
     const QPointer<DeviceIdentities> self(this);

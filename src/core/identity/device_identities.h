@@ -2,6 +2,7 @@
 
 #include "core/identity/device_identity.h"
 #include "core/identity/name_source.h"
+#include "core/monitoring/owner_names.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -24,7 +25,7 @@ class DevicesDao;
 // sources then ask the network all at once, and every fact that arrives updates one device and is
 // announced with identityChanged(). The host name and maker learned are written into the `devices`
 // table, the owner names into their own. Lives on the UI thread; nothing here blocks it.
-class DeviceIdentities : public QObject
+class DeviceIdentities : public QObject, public OwnerNames
 {
     Q_OBJECT
 
@@ -67,11 +68,12 @@ public:
     void devicesStored();
 
     // The name people gave the device with this hardware address; empty when none.
-    QString ownerNameOf(const QString &mac) const;
+    QString ownerNameOf(const QString &mac) const override;
     // Gives the device with this hardware address a name of its owner's (cleaned; a name that is
     // empty once cleaned removes it), shown first from then on. Throws when it cannot be stored, and
     // then nothing changes.
-    QCoro::Task<> setOwnerName(QString mac, QString name);
+    QCoro::Task<> setOwnerName(QString mac, QString name) override;
+    QCoro::Task<> readOwnerNames() override;
     QCoro::Task<> removeOwnerName(QString mac);
 
 signals:

@@ -2,6 +2,7 @@
 
 #include "controllers/home_controller.h"
 #include "core/connectivity/connectivity_controller.h"
+#include "core/identity/identity_rules.h"
 #include "core/monitoring/desktop_notifier.h"
 #include "core/monitoring/monitor_settings.h"
 #include "core/monitoring/network_watch.h"
@@ -169,6 +170,12 @@ void NetworkMonitor::send(const QList<Alert> &alerts)
 
 QString NetworkMonitor::nameOf(const SeenDevice &device) const
 {
+    // The best name the network or its owner gave it, else what the scan called it.
+    if (const std::optional<DeviceIdentity> identity = m_home->identities().identityOf(device.ip);
+        identity && macKey(identity->mac) == device.mac) {
+        if (const QString name = IdentityRules::bestName(*identity); !name.isEmpty())
+            return name;
+    }
     for (const DeviceModel &known : m_home->devices()) {
         if (known.ip == device.ip && macKey(known.mac) == device.mac)
             return known.name;

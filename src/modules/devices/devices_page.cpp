@@ -195,13 +195,19 @@ ShellView DevicesPage::view(const ViewContext &context)
     NetworkWatch *watch = context.data.homeController ? context.data.homeController->networkWatch() : nullptr;
     if (!watch)
         return {title, nullptr, {}};
-    return {title, new DevicesPage(*watch, nullptr), {}};
+    return {title, new DevicesPage(*watch, &context.data.homeController->identities()), {}};
 }
 
 QCoro::Task<> DevicesPage::reload()
 {
     const QPointer<DevicesPage> self(this);
     const int generation = ++m_generation;
+    if (OwnerNames *names = m_names) {
+        // The names kept are known before any scan, so every row shows its owner's name.
+        co_await names->readOwnerNames();
+        if (!self || generation != m_generation)
+            co_return;
+    }
     QList<KnownDevice> devices;
     try {
         devices = co_await m_watch.devices();
