@@ -3,9 +3,9 @@
  *
  * Answers ARP requests for chosen addresses on one interface, each with its own MAC,
  * after a delay and optionally ignoring some requests (of every K+1, the first K). An address given more
- * than once is answered once per entry, each with its own MAC (two devices claiming one address). The addresses have no
- * IP stack behind them, so TCP to them is silently dropped. This stands in for slow,
- * lossy or silent hosts, which tc netem cannot simulate on these kernels.
+ * than once is answered once per entry, each with its own MAC (two devices claiming one address). The
+ * addresses have no IP stack behind them, so TCP to them is silently dropped. This stands in for slow, lossy
+ * or silent hosts, which tc netem cannot simulate on these kernels.
  *
  * usage: testlan-arp-responder IFNAME IP,MAC,DELAY_MS,DROP [...]
  * Runs until SIGTERM/SIGINT.

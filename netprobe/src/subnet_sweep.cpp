@@ -55,8 +55,8 @@ void format_mac(char (&text)[32], const unsigned char *hardware, unsigned long l
 {
     text[0] = '\0';
     if (length == 6)
-        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", hardware[0], hardware[1], hardware[2],
-                      hardware[3], hardware[4], hardware[5]);
+        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", hardware[0], hardware[1],
+                      hardware[2], hardware[3], hardware[4], hardware[5]);
 }
 
 // Writes the JSON array of the hosts that answered; an address that answered with two hardware
@@ -77,8 +77,8 @@ void write_result(const char *base, const np::ArpQuery (&queries)[kLastHost + 1]
         const int entries = macs[1][0] != '\0' ? 2 : 1;
         for (int e = 0; e < entries; ++e) {
             char entry[128];
-            const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}", separator,
-                                             base, n, macs[e]);
+            const int length = std::snprintf(entry, sizeof entry, "%s{\"ip\":\"%s.%d\",\"mac\":\"%s\"}",
+                                             separator, base, n, macs[e]);
             if (length < 0 || static_cast<std::size_t>(length) >= sizeof entry ||
                 used + static_cast<std::size_t>(length) + 2 > kResultSize)
                 break;

@@ -40,9 +40,9 @@ HomeController::HomeController(std::shared_ptr<HistoryStore> history, std::share
       m_nativeSpeedTestService(std::move(dependencies.nativeSpeedTestService)),
       m_wifiInfo(std::move(dependencies.wifiInfo)), m_defaultGateway(std::move(dependencies.defaultGateway)),
       m_interfaceAddresses(std::move(dependencies.interfaceAddresses)),
-      m_identities(std::make_unique<DeviceIdentities>(m_devicesDao, dependencies.nameSources
-                                                                        ? dependencies.nameSources()
-                                                                        : DeviceIdentities::networkSources())),
+      m_identities(std::make_unique<DeviceIdentities>(
+          m_devicesDao,
+          dependencies.nameSources ? dependencies.nameSources() : DeviceIdentities::networkSources())),
       m_networkWatch(std::move(dependencies.networkWatch))
 {
     if (!m_nativeSpeedTestService)

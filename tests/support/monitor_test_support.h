@@ -70,7 +70,8 @@ struct MonitorRig
     std::shared_ptr<ConnectivityController> connectivity;
     std::unique_ptr<NetworkMonitor> monitor;
 
-    MonitorRig(std::unique_ptr<NativeSpeedTestService> service, const QString &localIp, const QString &gatewayIp)
+    MonitorRig(std::unique_ptr<NativeSpeedTestService> service, const QString &localIp,
+               const QString &gatewayIp)
     {
         using namespace std::chrono_literals;
         auto wifi = std::make_unique<TableWifiInfo>();
@@ -87,7 +88,8 @@ struct MonitorRig
         home = std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
 
         auto preferences = std::make_shared<PreferencesService>(
-            std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat),
+            std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")),
+                                        QSettings::IniFormat),
             std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>()));
         settings = std::make_shared<MonitorSettingsController>(preferences);
         connectivity = std::make_shared<ConnectivityController>(

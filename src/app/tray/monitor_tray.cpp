@@ -18,7 +18,8 @@
 class TrayMessageNotifier : public Notifier
 {
 public:
-    TrayMessageNotifier(QSystemTrayIcon *icon, bool trayAvailable) : m_icon(icon), m_trayAvailable(trayAvailable)
+    TrayMessageNotifier(QSystemTrayIcon *icon, bool trayAvailable)
+        : m_icon(icon), m_trayAvailable(trayAvailable)
     {
         connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] { emit activated(m_lastScreen); });
     }
@@ -26,7 +27,8 @@ public:
     void notify(const Alert &alert) override
     {
         if (!m_trayAvailable) {
-            qDebug().noquote() << QStringLiteral("Notification error: no notification service and no tray: ") +
+            qDebug().noquote() << QStringLiteral(
+                                      "Notification error: no notification service and no tray: ") +
                                       alert.title;
             return;
         }
@@ -42,10 +44,11 @@ private:
     QString m_lastScreen = QStringLiteral("devices");
 };
 
-MonitorTray::MonitorTray(NetworkMonitor &monitor, QWidget *window, std::function<void(const QString &)> openScreen,
-                         bool trayAvailable, QObject *parent)
+MonitorTray::MonitorTray(NetworkMonitor &monitor, QWidget *window,
+                         std::function<void(const QString &)> openScreen, bool trayAvailable, QObject *parent)
     : QObject(parent), m_monitor(monitor), m_window(window), m_openScreen(std::move(openScreen)),
-      m_trayAvailable(trayAvailable), m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/icon/icon.png")), this)),
+      m_trayAvailable(trayAvailable),
+      m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/icon/icon.png")), this)),
       m_menu(std::make_unique<QMenu>())
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));

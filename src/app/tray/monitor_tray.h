@@ -26,8 +26,9 @@ class MonitorTray : public QObject
 public:
     // `openScreen` shows a route of the shell. `trayAvailable`: whether the desktop has a tray
     // (QSystemTrayIcon::isSystemTrayAvailable(), which tests replace).
-    MonitorTray(NetworkMonitor &monitor, QWidget *window, std::function<void(const QString &route)> openScreen,
-                bool trayAvailable, QObject *parent = nullptr);
+    MonitorTray(NetworkMonitor &monitor, QWidget *window,
+                std::function<void(const QString &route)> openScreen, bool trayAvailable,
+                QObject *parent = nullptr);
     ~MonitorTray() override;
 
     // The icon is in the tray: checks are scheduled, or it carries a message.

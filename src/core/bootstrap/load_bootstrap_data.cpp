@@ -104,7 +104,8 @@ QCoro::Task<BootstrapData> loadBootstrapData(BootstrapEnvironment env)
         checkpoint(7);
         // 8. Dashboard.
         HomeControllerDependencies homeDependencies;
-        homeDependencies.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(database));
+        homeDependencies.networkWatch =
+            std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(database));
         built.homeController =
             std::make_shared<HomeController>(built.historyStore, devicesDao, std::move(homeDependencies));
         checkpoint(8);

@@ -249,23 +249,24 @@ QCoro::Task<void> AppDatabase::compact(std::function<void(double)> progress)
 
 QCoro::Task<void> AppDatabase::transaction(std::function<void(SqliteConnection &)> work)
 {
-    std::function<QueryResult(SqliteConnection *&)> job = [work = std::move(work)](SqliteConnection *&connection) {
-        if (!connection)
-            throw DatabaseError("the database is not open");
-        connection->execute(u"BEGIN IMMEDIATE"_s);
-        try {
-            work(*connection);
-            connection->execute(u"COMMIT"_s);
-        } catch (...) {
+    std::function<QueryResult(SqliteConnection *&)> job =
+        [work = std::move(work)](SqliteConnection *&connection) {
+            if (!connection)
+                throw DatabaseError("the database is not open");
+            connection->execute(u"BEGIN IMMEDIATE"_s);
             try {
-                connection->execute(u"ROLLBACK"_s);
-            } catch (const DatabaseError &) {
-                // SQLite may already have rolled back on its own; the first failure is the one to report.
+                work(*connection);
+                connection->execute(u"COMMIT"_s);
+            } catch (...) {
+                try {
+                    connection->execute(u"ROLLBACK"_s);
+                } catch (const DatabaseError &) {
+                    // SQLite may already have rolled back on its own; the first failure is the one to report.
+                }
+                throw;
             }
-            throw;
-        }
-        return QueryResult{};
-    };
+            return QueryResult{};
+        };
     co_await run(std::move(job));
 }
 

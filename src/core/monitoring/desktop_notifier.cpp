@@ -8,13 +8,15 @@
 #include <QDebug>
 #include <QVariantMap>
 
-DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent) : Notifier(parent), m_bus(std::move(bus))
+DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent)
+    : Notifier(parent), m_bus(std::move(bus))
 {
     if (!m_bus.isConnected())
         return;
     m_bus.connect(service, path, service, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    m_bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onClosed(uint, uint)));
 }
 
 DesktopNotifier::~DesktopNotifier() = default;
@@ -32,7 +34,8 @@ void DesktopNotifier::notify(const Alert &alert)
     }
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
     // A gateway that changed may be someone taking its place: it stays until the person sees it.
-    const uchar urgency = alert.kind == AlertKind::GatewayChanged || alert.kind == AlertKind::DuplicateAddress ? 2 : 1;
+    const uchar urgency =
+        alert.kind == AlertKind::GatewayChanged || alert.kind == AlertKind::DuplicateAddress ? 2 : 1;
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("lanorix")},
                             {QStringLiteral("urgency"), QVariant::fromValue(urgency)}};
     // "default" is the click on the notification itself; its label is what readers announce.

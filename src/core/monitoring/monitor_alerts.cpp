@@ -11,7 +11,8 @@ constexpr int namedAtMost = 3;
 QString described(const SeenDevice &device, const DeviceNamer &namer)
 {
     const QString name = namer ? namer(device) : QString();
-    return QStringLiteral("%1 (%2)").arg(name.isEmpty() ? device.ip : name, name.isEmpty() ? device.mac : device.ip);
+    return QStringLiteral("%1 (%2)").arg(name.isEmpty() ? device.ip : name,
+                                         name.isEmpty() ? device.mac : device.ip);
 }
 
 Alert newDevicesAlert(const QList<SeenDevice> &devices, const DeviceNamer &namer)
@@ -24,7 +25,8 @@ Alert newDevicesAlert(const QList<SeenDevice> &devices, const DeviceNamer &namer
     Alert alert;
     alert.kind = AlertKind::NewDevices;
     alert.title = devices.size() == 1 ? I18n::t(QStringLiteral("alertNewDeviceTitle"))
-                                      : I18n::t(QStringLiteral("alertNewDevicesTitle"), {{QStringLiteral("count"), devices.size()}});
+                                      : I18n::t(QStringLiteral("alertNewDevicesTitle"),
+                                                {{QStringLiteral("count"), devices.size()}});
     alert.body = rest > 0 ? I18n::t(QStringLiteral("alertNewDevicesRest"),
                                     {{QStringLiteral("names"), list}, {QStringLiteral("count"), rest}})
                           : list;
@@ -45,10 +47,11 @@ QList<Alert> scanAlerts(const ScanChanges &changes, const MonitorSettings &setti
         alerts << newDevicesAlert(changes.newDevices, namer);
     if (settings.alertGatewayChanged && changes.gatewayChange) {
         const GatewayChange &change = *changes.gatewayChange;
-        alerts << Alert{AlertKind::GatewayChanged, I18n::t(QStringLiteral("alertGatewayChangedTitle")),
-                        I18n::t(QStringLiteral("alertGatewayChangedBody"), {{QStringLiteral("ip"), change.ip},
-                                                                            {QStringLiteral("now"), change.now},
-                                                                            {QStringLiteral("before"), change.before}})};
+        alerts << Alert{
+            AlertKind::GatewayChanged, I18n::t(QStringLiteral("alertGatewayChangedTitle")),
+            I18n::t(QStringLiteral("alertGatewayChangedBody"), {{QStringLiteral("ip"), change.ip},
+                                                                {QStringLiteral("now"), change.now},
+                                                                {QStringLiteral("before"), change.before}})};
     }
     if (settings.alertDuplicateAddress && !changes.duplicates.isEmpty()) {
         QStringList lines;
@@ -62,8 +65,8 @@ QList<Alert> scanAlerts(const ScanChanges &changes, const MonitorSettings &setti
     return alerts;
 }
 
-std::optional<Alert> speedAlert(SlowSpeedRule::Event event, const MonitorSettings &settings, double downloadMbps,
-                                double uploadMbps)
+std::optional<Alert> speedAlert(SlowSpeedRule::Event event, const MonitorSettings &settings,
+                                double downloadMbps, double uploadMbps)
 {
     if (!settings.alertSlowSpeed || event == SlowSpeedRule::Event::None)
         return std::nullopt;

@@ -16,8 +16,9 @@ using DeviceNamer = std::function<QString(const SeenDevice &device)>;
 // The alerts a scan's changes call for, in the person's language, each kind only when switched on:
 // one for the new devices (up to three named, the rest counted), one when the gateway answered with
 // another hardware address, one for the addresses that answered with more than one.
-QList<Alert> scanAlerts(const ScanChanges &changes, const MonitorSettings &settings, const DeviceNamer &namer);
+QList<Alert> scanAlerts(const ScanChanges &changes, const MonitorSettings &settings,
+                        const DeviceNamer &namer);
 
 // The alert a speed event calls for, when speed alerts are switched on.
-std::optional<Alert> speedAlert(SlowSpeedRule::Event event, const MonitorSettings &settings, double downloadMbps,
-                                double uploadMbps);
+std::optional<Alert> speedAlert(SlowSpeedRule::Event event, const MonitorSettings &settings,
+                                double downloadMbps, double uploadMbps);

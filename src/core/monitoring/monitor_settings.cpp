@@ -48,10 +48,10 @@ double rate(const QJsonObject &object, const QString &key, double fallback)
 
 QString MonitorSettings::toText() const
 {
-    const QJsonObject object{{scanKey, scanEveryMinutes},    {speedKey, speedTestEveryHours},
-                             {newDeviceKey, alertNewDevice}, {gatewayKey, alertGatewayChanged},
+    const QJsonObject object{{scanKey, scanEveryMinutes},           {speedKey, speedTestEveryHours},
+                             {newDeviceKey, alertNewDevice},        {gatewayKey, alertGatewayChanged},
                              {duplicateKey, alertDuplicateAddress}, {slowKey, alertSlowSpeed},
-                             {downloadKey, slowDownloadMbps}, {uploadKey, slowUploadMbps},
+                             {downloadKey, slowDownloadMbps},       {uploadKey, slowUploadMbps},
                              {inARowKey, slowTestsInARow}};
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
@@ -62,7 +62,8 @@ MonitorSettings MonitorSettings::fromText(const QString &text)
     const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
     MonitorSettings settings;
     settings.scanEveryMinutes = interval(object, scanKey, scanIntervals, defaults.scanEveryMinutes);
-    settings.speedTestEveryHours = interval(object, speedKey, speedTestIntervals, defaults.speedTestEveryHours);
+    settings.speedTestEveryHours =
+        interval(object, speedKey, speedTestIntervals, defaults.speedTestEveryHours);
     settings.alertNewDevice = flag(object, newDeviceKey, defaults.alertNewDevice);
     settings.alertGatewayChanged = flag(object, gatewayKey, defaults.alertGatewayChanged);
     settings.alertDuplicateAddress = flag(object, duplicateKey, defaults.alertDuplicateAddress);

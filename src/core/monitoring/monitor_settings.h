@@ -13,7 +13,7 @@ class PreferencesService;
 // What the network watch does on its own: the checks it schedules and the alerts it gives.
 struct MonitorSettings
 {
-    static inline const QList<int> scanIntervals{5, 15, 30, 60};     // minutes
+    static inline const QList<int> scanIntervals{5, 15, 30, 60};        // minutes
     static inline const QList<int> speedTestIntervals{1, 3, 6, 12, 24}; // hours
 
     int scanEveryMinutes = 0;    // 0: no scheduled scan; otherwise one of scanIntervals
@@ -44,7 +44,8 @@ class MonitorSettingsController : public ObservableController
 public:
     static inline const QString preferenceKey = QStringLiteral("settings_monitoring");
 
-    explicit MonitorSettingsController(std::shared_ptr<PreferencesService> preferences, QObject *parent = nullptr);
+    explicit MonitorSettingsController(std::shared_ptr<PreferencesService> preferences,
+                                       QObject *parent = nullptr);
     ~MonitorSettingsController() override;
 
     const MonitorSettings &settings() const { return m_settings; }

@@ -51,7 +51,9 @@ NetworkMonitor::NetworkMonitor(std::shared_ptr<MonitorSettingsController> settin
     ScheduledChecks checks;
     checks.busy = [this] { return isBusy(); };
     checks.networkUsable = dependencies.networkUsable ? dependencies.networkUsable : anyUsableAddress;
-    checks.internetReachable = [this] { return m_connectivity && m_connectivity->isOnline().value_or(false); };
+    checks.internetReachable = [this] {
+        return m_connectivity && m_connectivity->isOnline().value_or(false);
+    };
     checks.startScan = [this] { runScan(); };
     checks.startSpeedTest = [this] { runSpeedTest(); };
     checks.randomOffset = std::move(dependencies.randomOffset);

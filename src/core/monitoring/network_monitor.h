@@ -22,11 +22,11 @@ struct SpeedStatus;
 // What the monitor may be given instead of the real thing (tests use it).
 struct MonitorDependencies
 {
-    std::unique_ptr<ScheduleClock> clock;         // empty: the wall clock
-    std::unique_ptr<Notifier> notifier;           // empty: the desktop's notification service
-    std::function<bool()> networkUsable;          // empty: a running interface has an IPv4 address
+    std::unique_ptr<ScheduleClock> clock;             // empty: the wall clock
+    std::unique_ptr<Notifier> notifier;               // empty: the desktop's notification service
+    std::function<bool()> networkUsable;              // empty: a running interface has an IPv4 address
     std::function<qint64(qint64 bound)> randomOffset; // empty: at random
-    DeviceNamer namer;                            // empty: the name the last scan gave the device
+    DeviceNamer namer;                                // empty: the name the last scan gave the device
 };
 
 // Makes the program a monitor: runs the scheduled checks, hears what each scan changed and how each
@@ -39,8 +39,8 @@ class NetworkMonitor : public QObject
 
 public:
     NetworkMonitor(std::shared_ptr<MonitorSettingsController> settings, std::shared_ptr<HomeController> home,
-                   std::shared_ptr<ConnectivityController> connectivity, MonitorDependencies dependencies = {},
-                   QObject *parent = nullptr);
+                   std::shared_ptr<ConnectivityController> connectivity,
+                   MonitorDependencies dependencies = {}, QObject *parent = nullptr);
     ~NetworkMonitor() override;
 
     MonitorSettingsController &settings() const { return *m_settings; }

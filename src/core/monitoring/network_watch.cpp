@@ -107,8 +107,9 @@ QList<NetworkWatch::Mark> NetworkWatch::marksOf(const QString &ip, const QString
                               {{QStringLiteral("macs"), others.join(QStringLiteral(", "))}}),
                       true};
     if (const std::optional<GatewayChange> change = gatewayChangeOf(ip); change && change->now == macKey(mac))
-        marks << Mark{I18n::t(QStringLiteral("deviceGatewayChangedMark"), {{QStringLiteral("before"), change->before}}),
-                      true};
+        marks << Mark{
+            I18n::t(QStringLiteral("deviceGatewayChangedMark"), {{QStringLiteral("before"), change->before}}),
+            true};
     return marks;
 }
 

@@ -86,15 +86,17 @@ void writeScan(SqliteConnection &db, const QList<SeenDevice> &seen, const ScanCh
                                              QVariantList{device.mac});
         qint64 id = 0;
         if (found.rows.isEmpty()) {
-            id = db.execute(u"INSERT INTO devices (ip_address, mac_address, first_seen, last_seen, scans_seen) "
-                            "VALUES (?, ?, ?, ?, 1)"_s,
-                            QVariantList{device.ip, device.mac, timestamp, timestamp})
+            id = db.execute(
+                       u"INSERT INTO devices (ip_address, mac_address, first_seen, last_seen, scans_seen) "
+                       "VALUES (?, ?, ?, ?, 1)"_s,
+                       QVariantList{device.ip, device.mac, timestamp, timestamp})
                      .lastInsertId;
         } else {
             id = found.rows.first().value(u"id"_s).toLongLong();
             // A count that was never kept stays unknown rather than starting again from nothing.
-            db.execute(u"UPDATE devices SET ip_address = ?, last_seen = ?, scans_seen = scans_seen + 1 WHERE id = ?"_s,
-                       QVariantList{device.ip, timestamp, id});
+            db.execute(
+                u"UPDATE devices SET ip_address = ?, last_seen = ?, scans_seen = scans_seen + 1 WHERE id = ?"_s,
+                QVariantList{device.ip, timestamp, id});
         }
         if (appeared.contains(device.mac))
             db.execute(u"INSERT INTO device_sessions (device_id, connected_at) VALUES (?, ?)"_s,
@@ -105,8 +107,9 @@ void writeScan(SqliteConnection &db, const QList<SeenDevice> &seen, const ScanCh
 
     if (!gatewayMacs.isEmpty()) {
         // The one known stays while it still answers (beside another one, say); otherwise the first.
-        const QString keep = gatewayMacBefore && gatewayMacs.contains(*gatewayMacBefore) ? *gatewayMacBefore
-                                                                                         : gatewayMacs.first();
+        const QString keep = gatewayMacBefore && gatewayMacs.contains(*gatewayMacBefore)
+                                 ? *gatewayMacBefore
+                                 : gatewayMacs.first();
         db.execute(u"INSERT INTO watched_gateways (gateway_ip, mac_address, seen_at) VALUES (?, ?, ?) "
                    "ON CONFLICT (gateway_ip) DO UPDATE SET mac_address = excluded.mac_address, "
                    "seen_at = excluded.seen_at"_s,
@@ -134,7 +137,8 @@ QCoro::Task<ScanChanges> PresenceStore::recordScan(QList<SeenDevice> seen, std::
     for (SeenDevice &device : seen)
         device.mac = macKey(device.mac);
     auto changes = std::make_shared<ScanChanges>();
-    std::function<void(SqliteConnection &)> work = [seen, gatewayIp, timestamp, changes](SqliteConnection &db) {
+    std::function<void(SqliteConnection &)> work = [seen, gatewayIp, timestamp,
+                                                    changes](SqliteConnection &db) {
         const PresenceBefore before = readBefore(db, gatewayIp);
         *changes = compareScan(before, seen, gatewayIp);
         writeScan(db, seen, *changes, gatewayIp, before.gatewayMac, timestamp);
@@ -193,7 +197,8 @@ QCoro::Task<void> PresenceStore::setMarkedKnown(QList<qint64> rowIds, bool known
     if (rowIds.isEmpty())
         co_return;
     const QVariantList params{known ? QVariant(DateHelper::timestampNow()) : QVariant()};
-    co_await m_db->execute(u"UPDATE devices SET known_at = ? WHERE id IN ("_s + idList(rowIds) + u")"_s, params);
+    co_await m_db->execute(u"UPDATE devices SET known_at = ? WHERE id IN ("_s + idList(rowIds) + u")"_s,
+                           params);
 }
 
 QCoro::Task<void> PresenceStore::forget(QList<qint64> rowIds)

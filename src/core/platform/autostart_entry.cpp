@@ -47,7 +47,8 @@ AutostartEntry AutostartEntry::forThisProgram()
 
 QString AutostartEntry::defaultDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }
 
 QString AutostartEntry::filePath() const

@@ -77,12 +77,13 @@ DeviceEntryCard::DeviceEntryCard(const KnownDevice &device, const KnownDevicesMo
         connect(m_rename, &OrvixButton::clicked, this, [this] { emit renameRequested(m_device); });
         buttons->addWidget(m_rename);
     }
-    m_known = new OrvixButton(
-        I18n::t(device.markedKnown ? QStringLiteral("devicesMarkUnknown") : QStringLiteral("devicesMarkKnown")),
-        kButtonWidth);
+    m_known = new OrvixButton(I18n::t(device.markedKnown ? QStringLiteral("devicesMarkUnknown")
+                                                         : QStringLiteral("devicesMarkKnown")),
+                              kButtonWidth);
     connect(m_known, &OrvixButton::clicked, this, [this] { emit knownRequested(m_device); });
     buttons->addWidget(m_known);
-    m_forget = new OrvixButton(I18n::t(QStringLiteral("devicesForget")), kButtonWidth, QColor(SemanticColors::error));
+    m_forget = new OrvixButton(I18n::t(QStringLiteral("devicesForget")), kButtonWidth,
+                               QColor(SemanticColors::error));
     connect(m_forget, &OrvixButton::clicked, this, [this] { emit forgetRequested(m_device); });
     buttons->addWidget(m_forget);
     buttons->addStretch(1);

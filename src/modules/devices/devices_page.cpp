@@ -63,9 +63,9 @@ QString tableStyle()
 
 DevicesPage::DevicesPage(NetworkWatch &watch, OwnerNames *names, QWidget *parent)
     : QWidget(parent), m_watch(watch), m_names(names), m_model(new KnownDevicesModel(this)),
-      m_proxy(new DevicesProxy(this)), m_search(new QLineEdit), m_summary(new QLabel), m_stack(new QStackedLayout),
-      m_wideBox(new QWidget), m_table(new QTableView), m_cardsBox(new QWidget), m_cardList(new QVBoxLayout),
-      m_empty(new QLabel)
+      m_proxy(new DevicesProxy(this)), m_search(new QLineEdit), m_summary(new QLabel),
+      m_stack(new QStackedLayout), m_wideBox(new QWidget), m_table(new QTableView), m_cardsBox(new QWidget),
+      m_cardList(new QVBoxLayout), m_empty(new QLabel)
 {
     setObjectName(QStringLiteral("devicesPage"));
     if (m_names)
@@ -114,7 +114,8 @@ DevicesPage::DevicesPage(NetworkWatch &watch, OwnerNames *names, QWidget *parent
     m_table->setStyleSheet(tableStyle());
     m_table->installEventFilter(this);
     wide->addWidget(m_table, 1);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DevicesPage::updateActions);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DevicesPage::updateActions);
     connect(m_table, &QTableView::activated, this, [this] {
         if (const std::optional<KnownDevice> device = selectedDevice(); device && m_names)
             rename(*device);
@@ -178,7 +179,8 @@ QWidget *DevicesPage::buildActions()
             toggleKnown(*device);
     });
     row->addWidget(m_known);
-    m_forget = new OrvixButton(I18n::t(QStringLiteral("devicesForget")), kActionWidth, QColor(SemanticColors::error));
+    m_forget = new OrvixButton(I18n::t(QStringLiteral("devicesForget")), kActionWidth,
+                               QColor(SemanticColors::error));
     m_forget->setObjectName(QStringLiteral("devicesForgetButton"));
     connect(m_forget, &OrvixButton::clicked, this, [this] {
         if (const std::optional<KnownDevice> device = selectedDevice())
@@ -262,7 +264,8 @@ void DevicesPage::rebuildCards()
     for (int i = 0; i < shown.size(); ++i) {
         auto *card = new DeviceEntryCard(shown[i], *m_model, m_names != nullptr);
         connect(card, &DeviceEntryCard::renameRequested, this, &DevicesPage::rename);
-        connect(card, &DeviceEntryCard::knownRequested, this, [this](const KnownDevice &device) { toggleKnown(device); });
+        connect(card, &DeviceEntryCard::knownRequested, this,
+                [this](const KnownDevice &device) { toggleKnown(device); });
         connect(card, &DeviceEntryCard::forgetRequested, this, &DevicesPage::forget);
         m_cardList->insertWidget(i, card);
     }
@@ -279,7 +282,7 @@ void DevicesPage::updateLayout()
     m_wide = width() >= kWideBreakpoint;
     if (m_model->rowCount() == 0 || m_proxy->rowCount() == 0) {
         m_empty->setText(I18n::t(m_model->rowCount() == 0 ? QStringLiteral("devicesEmpty")
-                                                           : QStringLiteral("devicesNoMatch")));
+                                                          : QStringLiteral("devicesNoMatch")));
         m_stack->setCurrentWidget(m_empty);
         return;
     }
@@ -304,8 +307,8 @@ void DevicesPage::updateActions()
         if (button)
             button->setEnabled(device.has_value());
     }
-    const QString known =
-        I18n::t(device && device->markedKnown ? QStringLiteral("devicesMarkUnknown") : QStringLiteral("devicesMarkKnown"));
+    const QString known = I18n::t(device && device->markedKnown ? QStringLiteral("devicesMarkUnknown")
+                                                                : QStringLiteral("devicesMarkKnown"));
     m_known->setText(known);
     m_known->setObjectName(QStringLiteral("devicesKnownButton"));
     m_known->update();
@@ -356,14 +359,16 @@ void DevicesPage::rename(const KnownDevice &device)
     dialog->setWindowTitle(I18n::t(QStringLiteral("devicesRenameTitle")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(dialog);
-    auto *label = new QLabel(I18n::t(QStringLiteral("devicesRenameLabel"), {{QStringLiteral("mac"), device.mac}}));
+    auto *label =
+        new QLabel(I18n::t(QStringLiteral("devicesRenameLabel"), {{QStringLiteral("mac"), device.mac}}));
     label->setWordWrap(true);
     auto *field = new QLineEdit(m_model->nameOf(device));
     field->setObjectName(QStringLiteral("renameField"));
     field->setAccessibleName(label->text());
     label->setBuddy(field);
     auto *buttons = new QDialogButtonBox;
-    QPushButton *save = buttons->addButton(I18n::t(QStringLiteral("devicesSave")), QDialogButtonBox::AcceptRole);
+    QPushButton *save =
+        buttons->addButton(I18n::t(QStringLiteral("devicesSave")), QDialogButtonBox::AcceptRole);
     buttons->addButton(I18n::t(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
     save->setDefault(true);
     layout->addWidget(label);

@@ -50,7 +50,8 @@ void select(QComboBox *box, int value)
 
 } // namespace
 
-QCoro::Task<> saveMonitorSettings(QWidget *context, MonitorSettingsController &settings, MonitorSettings changed)
+QCoro::Task<> saveMonitorSettings(QWidget *context, MonitorSettingsController &settings,
+                                  MonitorSettings changed)
 {
     const QPointer<QWidget> self(context);
     const QPointer<MonitorSettingsController> controller(&settings);
@@ -63,7 +64,8 @@ QCoro::Task<> saveMonitorSettings(QWidget *context, MonitorSettingsController &s
 ScheduleSettingsCard::ScheduleSettingsCard(MonitorSettingsController &settings, AutostartEntry autostart,
                                            QWidget *parent)
     : QWidget(parent), m_settings(settings), m_autostart(std::move(autostart)), m_scan(outlinedComboBox()),
-      m_speedTest(outlinedComboBox()), m_startAtLogin(new ToggleSwitch(I18n::t(QStringLiteral("startAtLogin"))))
+      m_speedTest(outlinedComboBox()),
+      m_startAtLogin(new ToggleSwitch(I18n::t(QStringLiteral("startAtLogin"))))
 {
     setObjectName(QStringLiteral("scheduleSettingsCard"));
     auto *layout = new QVBoxLayout(this);
@@ -112,7 +114,8 @@ void ScheduleSettingsCard::setStartAtLogin(bool on)
 }
 
 AlertSettingsCard::AlertSettingsCard(MonitorSettingsController &settings, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_newDevice(new ToggleSwitch(I18n::t(QStringLiteral("alertsNewDevice")))),
+    : QWidget(parent), m_settings(settings),
+      m_newDevice(new ToggleSwitch(I18n::t(QStringLiteral("alertsNewDevice")))),
       m_gateway(new ToggleSwitch(I18n::t(QStringLiteral("alertsGatewayChanged")))),
       m_duplicate(new ToggleSwitch(I18n::t(QStringLiteral("alertsDuplicateAddress")))),
       m_slow(new ToggleSwitch(I18n::t(QStringLiteral("alertsSlowSpeed")))), m_download(new QDoubleSpinBox),

@@ -17,7 +17,8 @@ class ScheduleSettingsCard : public QWidget
 {
     Q_OBJECT
 public:
-    ScheduleSettingsCard(MonitorSettingsController &settings, AutostartEntry autostart, QWidget *parent = nullptr);
+    ScheduleSettingsCard(MonitorSettingsController &settings, AutostartEntry autostart,
+                         QWidget *parent = nullptr);
 
     QComboBox *scanBox() const { return m_scan; }
     QComboBox *speedTestBox() const { return m_speedTest; }
@@ -67,4 +68,5 @@ private:
 };
 
 // Saves the settings; when that fails, says why and shows the stored ones again.
-QCoro::Task<> saveMonitorSettings(QWidget *context, MonitorSettingsController &settings, MonitorSettings changed);
+QCoro::Task<> saveMonitorSettings(QWidget *context, MonitorSettingsController &settings,
+                                  MonitorSettings changed);

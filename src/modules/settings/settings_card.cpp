@@ -32,8 +32,8 @@ QString comboStyle()
         .arg(kArrowSize + 2 * kArrowInset);
 }
 
-// An outlined drop-down; a style sheet that draws the outline hides the platform's arrow, so the
-// arrow is drawn here: without it the field does not read as something that opens.
+// A style sheet that draws the outline hides the platform's arrow, so the arrow is drawn here:
+// without it the field does not read as something that opens.
 class OutlinedComboBox : public QComboBox
 {
 public:
@@ -139,13 +139,4 @@ OrvixButton *cardWideButton(const QString &label, std::optional<QColor> color)
     button->setMaximumWidth(QWIDGETSIZE_MAX);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
-}
-
-QComboBox *outlinedComboBox()
-{
-    auto *box = new OutlinedComboBox;
-    box->setFont(OrvixStyle::text());
-    box->setFixedHeight(39);
-    box->setStyleSheet(comboStyle());
-    return box;
 }

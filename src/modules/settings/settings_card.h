@@ -43,6 +43,3 @@ QComboBox *outlinedComboBox(QWidget *parent = nullptr);
 
 // An OrvixButton as wide as the card it is in.
 OrvixButton *cardWideButton(const QString &label, std::optional<QColor> color = std::nullopt);
-
-// A drop-down 39 px high, outlined with rounded corners, with its arrow drawn in the theme's text colour.
-QComboBox *outlinedComboBox();

@@ -187,8 +187,8 @@ private slots:
                           "table device_sessions", "table devices", "table network_stats",
                           "table scan_history", "table watched_gateways"}));
         QCOMPARE(raw.column("SELECT name FROM pragma_table_info('devices')"),
-                 strings({"id", "ip_address", "mac_address", "manufacturer", "hostname", "first_seen", "last_seen",
-                          "scans_seen", "known_at"}));
+                 strings({"id", "ip_address", "mac_address", "manufacturer", "hostname", "first_seen",
+                          "last_seen", "scans_seen", "known_at"}));
         // Readers elsewhere (another window, the command line) never hold up a write.
         QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
         QStringList columns = strings({"id", "date", "download_speed", "upload_speed", "ping",
@@ -272,8 +272,9 @@ private slots:
         RawDb raw(path);
         QCOMPARE(raw.userVersion(), AppDatabase::schemaVersion);
         QStringList expectedObjects = objectsBefore;
-        for (const QString &object : {QStringLiteral("table scan_history"), QStringLiteral("index idx_scan_history_date"),
-                                      QStringLiteral("table device_names"), QStringLiteral("table watched_gateways")}) {
+        for (const QString &object :
+             {QStringLiteral("table scan_history"), QStringLiteral("index idx_scan_history_date"),
+              QStringLiteral("table device_names"), QStringLiteral("table watched_gateways")}) {
             if (!expectedObjects.contains(object))
                 expectedObjects << object;
         }
@@ -394,8 +395,9 @@ private slots:
                                     << QStringLiteral("belongs to another program");
         QTest::newRow("newer version, none of our tables")
             << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 7;")
-            << QStringLiteral("lacks what this version of Lanorix needs: devices, network_stats, scan_history, "
-                              "watched_gateways");
+            << QStringLiteral(
+                   "lacks what this version of Lanorix needs: devices, network_stats, scan_history, "
+                   "watched_gateways");
         QTest::newRow("current version, tables short")
             << QByteArray(versionTwoSchema)
                    .append(latencyColumnsSql())

@@ -19,7 +19,7 @@ struct Rig
     bool internet = true;
     QList<milliseconds> scans;
     QList<milliseconds> tests;
-    QList<qint64> offsets; // taken in turn; empty: 0
+    QList<qint64> offsets;       // taken in turn; empty: 0
     bool checksTakeTime = false; // a started check runs until the test says it ended
     std::unique_ptr<CheckSchedule> schedule;
 
@@ -131,7 +131,6 @@ private slots:
         QCOMPARE(rig.scans.size(), 1);
         rig.schedule->checksIdle();
         QCOMPARE(rig.scans.size(), 1);
-
     }
 
     // Both due at once: the scan runs first, the speed test when the scan has ended.

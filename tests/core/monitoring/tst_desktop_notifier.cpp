@@ -25,8 +25,9 @@ class PrivateBus
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(5000))
             return;
         for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
@@ -98,7 +99,8 @@ class TestDesktopNotifier : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(python) || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) != 0)
+        if (!QFile::exists(python) ||
+            QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) != 0)
             QSKIP("python3-dbusmock is not installed (scripts/install-deps installs it)");
     }
 
@@ -133,8 +135,8 @@ private slots:
 
         // The mock numbers notifications from 1: a click on the second opens the speed history.
         QDBusMessage click = QDBusMessage::createMethodCall(DesktopNotifier::service, DesktopNotifier::path,
-                                                           QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                           QStringLiteral("EmitSignal"));
+                                                            QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                            QStringLiteral("EmitSignal"));
         click << QString() << QStringLiteral("ActionInvoked") << QStringLiteral("us")
               << QVariantList{uint(2), QStringLiteral("default")};
         QVERIFY(bus.call(click).type() == QDBusMessage::ReplyMessage);
@@ -143,8 +145,8 @@ private slots:
 
         // Another program's notification, or one closed already, brings nothing forward.
         QDBusMessage closed = QDBusMessage::createMethodCall(DesktopNotifier::service, DesktopNotifier::path,
-                                                            QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                            QStringLiteral("EmitSignal"));
+                                                             QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                             QStringLiteral("EmitSignal"));
         closed << QString() << QStringLiteral("NotificationClosed") << QStringLiteral("uu")
                << QVariantList{uint(1), uint(2)};
         bus.call(closed);
@@ -170,7 +172,8 @@ private slots:
         RecordingNotifier fallback;
         notifier.setFallback(&fallback);
         const Alert alert{AlertKind::GatewayChanged, QStringLiteral("title"), QStringLiteral("body")};
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Notification error: .*ServiceUnknown")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Notification error: .*ServiceUnknown")));
         notifier.notify(alert);
         QTRY_COMPARE(fallback.shown, QList<Alert>{alert});
 

@@ -2,6 +2,8 @@
 // that joins between two scans, one that leaves, a gateway that answers with another hardware
 // address and an address that two devices answer for. Everything runs inside the LAN's namespace;
 // needs root.
+#include "core/i18n/i18n.h"
+#include "core/i18n/translation_catalogue.h"
 #include "monitor_test_support.h"
 #include "test_lan.h"
 
@@ -22,8 +24,9 @@ QList<AlertKind> kinds(const QList<Alert> &alerts)
 
 std::unique_ptr<MonitorRig> rigOn(const TestLan &lan)
 {
-    return std::make_unique<MonitorRig>(std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{}, netprobeLibrary),
-                                        lan.pcAddress(), TestLan::hostAddress(1));
+    return std::make_unique<MonitorRig>(
+        std::make_unique<NativeSpeedTestService>(SpeedTestEndpoints{}, netprobeLibrary), lan.pcAddress(),
+        TestLan::hostAddress(1));
 }
 
 KnownDevice deviceOf(MonitorRig &rig, const QString &mac)
@@ -41,8 +44,17 @@ class TstMonitoringLan : public QObject
 {
     Q_OBJECT
 
+    // The alerts' texts name what was seen: read in English.
+    TranslationCatalogue m_catalogue;
+
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_catalogue.load(QStringLiteral("en"));
+        I18n::useCatalogue(&m_catalogue);
+    }
+    void cleanupTestCase() { I18n::useCatalogue(nullptr); }
 
     void init()
     {
@@ -67,7 +79,8 @@ private slots:
         QVERIFY2(lan.addHost(21), qPrintable(lan.error()));
         const QList<Alert> joined = rig->scan();
         QCOMPARE(kinds(joined), QList<AlertKind>{AlertKind::NewDevices});
-        QCOMPARE(joined.first().body, QStringLiteral("%1 (%2)").arg(TestLan::hostAddress(21), TestLan::macOf(21)));
+        QCOMPARE(joined.first().body,
+                 QStringLiteral("%1 (%2)").arg(TestLan::hostAddress(21), TestLan::macOf(21)));
         QVERIFY(rig->watch().isNew(TestLan::macOf(21)));
         QCOMPARE(rig->watch().newDeviceCount(), 1);
 
@@ -82,7 +95,8 @@ private slots:
         QVERIFY(!gone.online);
         QCOMPARE(gone.scansSeen, std::optional<int>(3));
         const QueryResult sessions = awaitTask(rig->stores.db->execute(
-            QStringLiteral("SELECT disconnected_at, session_duration_sec FROM device_sessions WHERE device_id = ?"),
+            QStringLiteral(
+                "SELECT disconnected_at, session_duration_sec FROM device_sessions WHERE device_id = ?"),
             {gone.rowIds.first()}));
         QCOMPARE(sessions.rows.size(), 1);
         QVERIFY(!sessions.rows.first().value(QStringLiteral("disconnected_at")).isNull());

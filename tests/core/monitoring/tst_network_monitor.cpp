@@ -45,7 +45,8 @@ public:
     {
         const auto [download, upload] = results.takeFirst();
         emit speedUpdates(SpeedStatus(QStringLiteral("starting"), QStringLiteral("download"), 0, 0, 0, 0));
-        emit speedUpdates(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, download, upload, 5));
+        emit speedUpdates(
+            SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, download, upload, 5));
         co_return;
     }
 };
@@ -58,8 +59,8 @@ ScriptedService *service(MonitorRig &rig)
 std::unique_ptr<ScriptedService> scriptedService()
 {
     return std::make_unique<ScriptedService>(
-        SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9, QStringLiteral("/1GB.zip"),
-                           QStringLiteral("/upload.php"), 16},
+        SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
+                           QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
         QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
 }
 
@@ -122,8 +123,9 @@ private slots:
     {
         MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
         scan(rig, {host(1, mac(1))});
-        const QList<Alert> alerts = scan(rig, {host(1, mac(1)), host(30, mac(0x30)), host(31, mac(0x31)),
-                                              host(32, mac(0x32)), host(33, mac(0x33)), host(34, mac(0x34))});
+        const QList<Alert> alerts =
+            scan(rig, {host(1, mac(1)), host(30, mac(0x30)), host(31, mac(0x31)), host(32, mac(0x32)),
+                       host(33, mac(0x33)), host(34, mac(0x34))});
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().title, QStringLiteral("5 new devices joined your network"));
         QCOMPARE(alerts.first().body,
@@ -140,9 +142,10 @@ private slots:
         const QList<Alert> alerts = scan(rig, {host(1, mac(0x99)), host(20, mac(20))});
         QCOMPARE(kinds(alerts), (QList<AlertKind>{AlertKind::NewDevices, AlertKind::GatewayChanged}));
         QCOMPARE(alerts.first().body, QStringLiteral("Roteador (192.168.1.1)"));
-        QCOMPARE(alerts.last().body,
-                 QStringLiteral("The router at 192.168.1.1 answered with 02:18:00:00:00:99; before, it answered "
-                                "with 02:18:00:00:00:01."));
+        QCOMPARE(
+            alerts.last().body,
+            QStringLiteral("The router at 192.168.1.1 answered with 02:18:00:00:00:99; before, it answered "
+                           "with 02:18:00:00:00:01."));
         QVERIFY(rig.watch().gatewayChangeOf(gateway));
         QVERIFY(!rig.watch().gatewayChangeOf(QStringLiteral("192.168.1.20")));
         QVERIFY(scan(rig, {host(1, mac(0x99)), host(20, mac(20))}).isEmpty());
@@ -154,9 +157,11 @@ private slots:
         scan(rig, {host(1, mac(1)), host(20, mac(20))});
         const QList<Alert> alerts = scan(rig, {host(1, mac(1)), host(20, mac(20)), host(20, mac(0x77))});
         QCOMPARE(kinds(alerts), (QList<AlertKind>{AlertKind::NewDevices, AlertKind::DuplicateAddress}));
-        QCOMPARE(alerts.last().body,
-                 QStringLiteral("192.168.1.20 answered with %1, %2 in the same scan.").arg(mac(20), mac(0x77)));
-        QCOMPARE(rig.watch().duplicateMacsOf(QStringLiteral("192.168.1.20")), (QStringList{mac(20), mac(0x77)}));
+        QCOMPARE(
+            alerts.last().body,
+            QStringLiteral("192.168.1.20 answered with %1, %2 in the same scan.").arg(mac(20), mac(0x77)));
+        QCOMPARE(rig.watch().duplicateMacsOf(QStringLiteral("192.168.1.20")),
+                 (QStringList{mac(20), mac(0x77)}));
         // Listed twice on the dashboard, once in the scan's record.
         QCOMPARE(rig.home->devices().size(), 3);
         QCOMPARE(rig.home->scanHistory().last().ips, QStringLiteral("192.168.1.1,192.168.1.20"));
@@ -209,13 +214,8 @@ private slots:
             awaitTask(rig.home->startSpeedTest());
             perTest << kinds(rig.notifier->shown);
         }
-        QCOMPARE(perTest, (QList<QList<AlertKind>>{{},
-                                                   {},
-                                                   {},
-                                                   {AlertKind::SlowSpeed},
-                                                   {},
-                                                   {AlertKind::SpeedRecovered},
-                                                   {}}));
+        QCOMPARE(perTest, (QList<QList<AlertKind>>{
+                              {}, {}, {}, {AlertKind::SlowSpeed}, {}, {AlertKind::SpeedRecovered}, {}}));
     }
 
     void alertTexts_data()
@@ -223,12 +223,15 @@ private slots:
         QTest::addColumn<int>("event");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
-        QTest::newRow("slow") << int(SlowSpeedRule::Event::Slow) << QStringLiteral("Your internet connection is slow")
-                              << QStringLiteral("The last 4 speed tests were below your limit; the last one measured "
-                                                "3.50 Mbps down and 0.75 Mbps up.");
+        QTest::newRow("slow") << int(SlowSpeedRule::Event::Slow)
+                              << QStringLiteral("Your internet connection is slow")
+                              << QStringLiteral(
+                                     "The last 4 speed tests were below your limit; the last one measured "
+                                     "3.50 Mbps down and 0.75 Mbps up.");
         QTest::newRow("recovered") << int(SlowSpeedRule::Event::Recovered)
                                    << QStringLiteral("Your internet speed is back")
-                                   << QStringLiteral("The last speed test measured 3.50 Mbps down and 0.75 Mbps up.");
+                                   << QStringLiteral(
+                                          "The last speed test measured 3.50 Mbps down and 0.75 Mbps up.");
     }
     void alertTexts()
     {
@@ -315,7 +318,8 @@ private slots:
         auto helper = std::make_shared<EncryptionHelper>(std::make_unique<MemorySecureStorage>());
         const auto preferences = [&] {
             return std::make_shared<PreferencesService>(
-                std::make_unique<QSettings>(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat), helper);
+                std::make_unique<QSettings>(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat),
+                helper);
         };
         MonitorSettings chosen;
         chosen.scanEveryMinutes = 30;
@@ -330,7 +334,8 @@ private slots:
         QCOMPARE(again.settings(), chosen);
         // Stored encrypted, never in the clear.
         QSettings raw(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
-        QVERIFY(!raw.value(MonitorSettingsController::preferenceKey).toString().contains(QStringLiteral("scan")));
+        QVERIFY(
+            !raw.value(MonitorSettingsController::preferenceKey).toString().contains(QStringLiteral("scan")));
         awaitTask(again.reset());
         QCOMPARE(again.settings(), MonitorSettings{});
     }

@@ -36,10 +36,7 @@ private:
     std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<PresenceStore> m_store;
 
-    QList<QVariantMap> rows(const QString &sql)
-    {
-        return awaitTask(m_db->execute(sql)).rows;
-    }
+    QList<QVariantMap> rows(const QString &sql) { return awaitTask(m_db->execute(sql)).rows; }
     KnownDevice deviceOf(const QString &mac)
     {
         for (const KnownDevice &device : awaitTask(m_store->devices())) {
@@ -71,7 +68,8 @@ private slots:
         QVERIFY(first.firstScan);
         QCOMPARE(first.newDevices.size(), 2);
 
-        const ScanChanges second = awaitTask(m_store->recordScan({seen(1, macA), seen(21, macC)}, gateway, at(5)));
+        const ScanChanges second =
+            awaitTask(m_store->recordScan({seen(1, macA), seen(21, macC)}, gateway, at(5)));
         QCOMPARE(second.newDevices, QList<SeenDevice>{seen(21, macC)});
         QCOMPARE(second.left, QStringList{macB});
         QVERIFY(!second.firstScan);
@@ -80,9 +78,10 @@ private slots:
         QVERIFY(!gone.online);
         QCOMPARE(gone.scansSeen, std::optional<int>(1));
         QCOMPARE(gone.lastSeen, at(0));
-        const QList<QVariantMap> closed = rows(QStringLiteral(
-            "SELECT connected_at, disconnected_at, session_duration_sec FROM device_sessions WHERE device_id = %1")
-                                                   .arg(gone.rowIds.first()));
+        const QList<QVariantMap> closed =
+            rows(QStringLiteral("SELECT connected_at, disconnected_at, session_duration_sec FROM "
+                                "device_sessions WHERE device_id = %1")
+                     .arg(gone.rowIds.first()));
         QCOMPARE(closed.size(), 1);
         QCOMPARE(closed.first().value(QStringLiteral("connected_at")).toString(), at(0));
         QCOMPARE(closed.first().value(QStringLiteral("disconnected_at")).toString(), at(5));
@@ -95,14 +94,16 @@ private slots:
         QCOMPARE(stayed.firstSeen, at(0));
         QCOMPARE(stayed.lastSeen, at(5));
 
-        const ScanChanges third = awaitTask(m_store->recordScan({seen(1, macA), seen(22, macB)}, gateway, at(10)));
+        const ScanChanges third =
+            awaitTask(m_store->recordScan({seen(1, macA), seen(22, macB)}, gateway, at(10)));
         QVERIFY(third.newDevices.isEmpty());
         QCOMPARE(third.appeared, QStringList{macB});
         const KnownDevice back = deviceOf(macB);
         QVERIFY(back.online);
         QCOMPARE(back.ip, QStringLiteral("192.168.1.22"));
         QCOMPARE(back.scansSeen, std::optional<int>(2));
-        QCOMPARE(rows(QStringLiteral("SELECT id FROM device_sessions WHERE device_id = %1 AND disconnected_at IS NULL")
+        QCOMPARE(rows(QStringLiteral(
+                          "SELECT id FROM device_sessions WHERE device_id = %1 AND disconnected_at IS NULL")
                           .arg(back.rowIds.first()))
                      .size(),
                  1);
@@ -121,8 +122,8 @@ private slots:
         const ScanChanges after = awaitTask(m_store->recordScan({seen(1, macC)}, gateway, at(10)));
         QVERIFY(!after.gatewayChange);
         // Another network's gateway on another address is not compared with this one.
-        const ScanChanges elsewhere =
-            awaitTask(m_store->recordScan({{QStringLiteral("10.0.0.1"), macB}}, QStringLiteral("10.0.0.1"), at(15)));
+        const ScanChanges elsewhere = awaitTask(
+            m_store->recordScan({{QStringLiteral("10.0.0.1"), macB}}, QStringLiteral("10.0.0.1"), at(15)));
         QVERIFY(!elsewhere.gatewayChange);
     }
 
@@ -131,10 +132,12 @@ private slots:
     {
         awaitTask(m_store->recordScan({seen(1, macA)}, gateway, at(0)));
         // The last write of a scan fails, after the devices and sessions were written.
-        awaitTask(m_db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON watched_gateways BEGIN "
-                                               "SELECT RAISE(ABORT, 'disk trouble'); END")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(m_store->recordScan({seen(20, macB)},
-                                                                               QStringLiteral("192.168.1.20"), at(5))));
+        awaitTask(
+            m_db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON watched_gateways BEGIN "
+                                         "SELECT RAISE(ABORT, 'disk trouble'); END")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            awaitTask(m_store->recordScan({seen(20, macB)}, QStringLiteral("192.168.1.20"), at(5))));
         QCOMPARE(rows(QStringLiteral("SELECT id FROM devices")).size(), 1);
         QVERIFY(deviceOf(macA).online);
     }
@@ -152,7 +155,8 @@ private slots:
         QCOMPARE(deviceOf(macB), KnownDevice{});
         QCOMPARE(rows(QStringLiteral("SELECT id FROM device_sessions")).size(), 1);
         // Seen again, it is new again.
-        const ScanChanges again = awaitTask(m_store->recordScan({seen(1, macA), seen(20, macB)}, gateway, at(5)));
+        const ScanChanges again =
+            awaitTask(m_store->recordScan({seen(1, macA), seen(20, macB)}, gateway, at(5)));
         QCOMPARE(again.newDevices, QList<SeenDevice>{seen(20, macB)});
     }
 
@@ -162,8 +166,10 @@ private slots:
     {
         awaitTask(m_db->execute(QStringLiteral(
             "INSERT INTO devices (ip_address, mac_address, hostname, first_seen, last_seen) VALUES "
-            "('192.168.1.7', 'aa:bb:cc:dd:ee:ff', 'old', '2025-01-01T10:00:00.000', '2025-01-02T10:00:00.000'), "
-            "('192.168.1.9', 'AA:BB:CC:DD:EE:FF', 'newer', '2025-02-01T10:00:00.000', '2025-02-02T10:00:00.000'), "
+            "('192.168.1.7', 'aa:bb:cc:dd:ee:ff', 'old', '2025-01-01T10:00:00.000', "
+            "'2025-01-02T10:00:00.000'), "
+            "('192.168.1.9', 'AA:BB:CC:DD:EE:FF', 'newer', '2025-02-01T10:00:00.000', "
+            "'2025-02-02T10:00:00.000'), "
             "('192.168.1.3', '', '', '2025-01-05T10:00:00.000', '2025-01-05T10:00:00.000')")));
         const QList<KnownDevice> devices = awaitTask(m_store->devices());
         QCOMPARE(devices.size(), 2);
@@ -178,9 +184,8 @@ private slots:
         QCOMPARE(devices.last().mac, QString());
 
         // Seen again: the newest row carries on; the count stays unknown rather than restarting.
-        const ScanChanges changes =
-            awaitTask(m_store->recordScan({{QStringLiteral("192.168.1.9"), QStringLiteral("aa:bb:cc:dd:ee:ff")}},
-                                          gateway, at(0)));
+        const ScanChanges changes = awaitTask(m_store->recordScan(
+            {{QStringLiteral("192.168.1.9"), QStringLiteral("aa:bb:cc:dd:ee:ff")}}, gateway, at(0)));
         QVERIFY(changes.newDevices.isEmpty());
         QVERIFY(!changes.firstScan);
         QVERIFY(deviceOf(QStringLiteral("AA:BB:CC:DD:EE:FF")).online);
@@ -193,8 +198,10 @@ private slots:
     {
         DevicesDao dao(m_db);
         const auto row = [](const QString &ip, const QString &mac) {
-            return QVariantMap{{QStringLiteral("ip_address"), ip}, {QStringLiteral("mac_address"), mac},
-                               {QStringLiteral("hostname"), QString()}, {QStringLiteral("manufacturer"), QString()}};
+            return QVariantMap{{QStringLiteral("ip_address"), ip},
+                               {QStringLiteral("mac_address"), mac},
+                               {QStringLiteral("hostname"), QString()},
+                               {QStringLiteral("manufacturer"), QString()}};
         };
         const qint64 first = awaitTask(dao.insertOrUpdate(row(QStringLiteral("192.168.1.7"), macA)));
         const qint64 other = awaitTask(dao.insertOrUpdate(row(QStringLiteral("192.168.1.7"), macB)));

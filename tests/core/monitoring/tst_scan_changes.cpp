@@ -42,9 +42,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
         QTest::newRow("as the sweep gives it") << macB << macB;
-        QTest::newRow("lower case") << QStringLiteral("aa:bb:cc:0d:ee:ff") << QStringLiteral("AA:BB:CC:0D:EE:FF");
+        QTest::newRow("lower case") << QStringLiteral("aa:bb:cc:0d:ee:ff")
+                                    << QStringLiteral("AA:BB:CC:0D:EE:FF");
         QTest::newRow("dashes") << QStringLiteral("aa-bb-cc-dd-ee-ff") << QStringLiteral("AA:BB:CC:DD:EE:FF");
-        QTest::newRow("spaces around") << QStringLiteral(" aa:bb:cc:dd:ee:ff\n") << QStringLiteral("AA:BB:CC:DD:EE:FF");
+        QTest::newRow("spaces around")
+            << QStringLiteral(" aa:bb:cc:dd:ee:ff\n") << QStringLiteral("AA:BB:CC:DD:EE:FF");
         QTest::newRow("mixed separators") << QStringLiteral("aa:bb-cc:dd:ee:ff") << QString();
         QTest::newRow("too short") << QStringLiteral("aa:bb") << QString();
         QTest::newRow("not hexadecimal") << QStringLiteral("gg:bb:cc:dd:ee:ff") << QString();
@@ -74,8 +76,8 @@ private slots:
         added.newDevices = {seen(21, macC)};
         added.appeared = {macC};
         QTest::newRow("a host added")
-            << before({{macA, true}, {macB, true}}) << QList<SeenDevice>{seen(1, macA), seen(20, macB), seen(21, macC)}
-            << added;
+            << before({{macA, true}, {macB, true}})
+            << QList<SeenDevice>{seen(1, macA), seen(20, macB), seen(21, macC)} << added;
 
         ScanChanges left;
         left.left = {macB, macC};
@@ -85,7 +87,8 @@ private slots:
         ScanChanges back;
         back.appeared = {macB};
         QTest::newRow("a known host came back, not new")
-            << before({{macA, true}, {macB, false}}) << QList<SeenDevice>{seen(1, macA), seen(20, macB)} << back;
+            << before({{macA, true}, {macB, false}}) << QList<SeenDevice>{seen(1, macA), seen(20, macB)}
+            << back;
 
         ScanChanges moved;
         QTest::newRow("a host on another address is the same device")
@@ -116,12 +119,14 @@ private slots:
         gatewayStillThere.appeared = {macD};
         gatewayStillThere.duplicates = {DuplicateAddress{QStringLiteral("192.168.1.1"), {macD, macA}}};
         QTest::newRow("the known gateway still answers beside another: a duplicate, no change")
-            << before({{macA, true}}, macA) << QList<SeenDevice>{seen(1, macD), seen(1, macA)} << gatewayStillThere;
+            << before({{macA, true}}, macA) << QList<SeenDevice>{seen(1, macD), seen(1, macA)}
+            << gatewayStillThere;
 
         ScanChanges gatewaySilent;
         gatewaySilent.left = {macA};
         QTest::newRow("a gateway that did not answer changed nothing")
-            << before({{macA, true}, {macB, true}}, macA) << QList<SeenDevice>{seen(20, macB)} << gatewaySilent;
+            << before({{macA, true}, {macB, true}}, macA) << QList<SeenDevice>{seen(20, macB)}
+            << gatewaySilent;
     }
     void compare()
     {

@@ -16,15 +16,19 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << QStringLiteral("/usr/bin/lanorix") << QStringLiteral("Exec=\"/usr/bin/lanorix\"");
+        QTest::newRow("plain") << QStringLiteral("/usr/bin/lanorix")
+                               << QStringLiteral("Exec=\"/usr/bin/lanorix\"");
         QTest::newRow("spaces") << QStringLiteral("/home/ana/My Apps/lanorix")
                                 << QStringLiteral("Exec=\"/home/ana/My Apps/lanorix\"");
         // Inside quotes " ` $ \ are escaped, and the backslashes doubled once more as a string value.
-        QTest::newRow("reserved characters") << QStringLiteral("/opt/a\"b`c$d\\e/lanorix")
-                                             << QStringLiteral("Exec=\"/opt/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e/lanorix\"");
-        QTest::newRow("a field code") << QStringLiteral("/opt/100%/lanorix") << QStringLiteral("Exec=\"/opt/100%%/lanorix\"");
-        QTest::newRow("a line break cannot start a line") << QStringLiteral("/opt/x\nHidden=true/lanorix")
-                                                          << QStringLiteral("Exec=\"/opt/x Hidden=true/lanorix\"");
+        QTest::newRow("reserved characters")
+            << QStringLiteral("/opt/a\"b`c$d\\e/lanorix")
+            << QStringLiteral("Exec=\"/opt/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e/lanorix\"");
+        QTest::newRow("a field code")
+            << QStringLiteral("/opt/100%/lanorix") << QStringLiteral("Exec=\"/opt/100%%/lanorix\"");
+        QTest::newRow("a line break cannot start a line")
+            << QStringLiteral("/opt/x\nHidden=true/lanorix")
+            << QStringLiteral("Exec=\"/opt/x Hidden=true/lanorix\"");
     }
     void execLineQuotesThePath()
     {
@@ -33,7 +37,9 @@ private slots:
         const QStringList lines = AutostartEntry::entryText(program).split(QLatin1Char('\n'));
         QVERIFY2(lines.contains(exec), qPrintable(lines.join(QLatin1Char('|'))));
         QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
-        QCOMPARE(lines.filter(QStringLiteral("Hidden=")).size(), 0);
+        // No key of the program's path ever starts a line of its own.
+        const auto hiding = [](const QString &line) { return line.startsWith(QLatin1String("Hidden=")); };
+        QVERIFY(std::none_of(lines.cbegin(), lines.cend(), hiding));
     }
 
     void switchedOnAndOff()
@@ -47,7 +53,8 @@ private slots:
         QCOMPARE(entry.filePath(), folder + QStringLiteral("/lanorix.desktop"));
         QFile written(entry.filePath());
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(written.readAll()), AutostartEntry::entryText(QStringLiteral("/usr/bin/lanorix")));
+        QCOMPARE(QString::fromUtf8(written.readAll()),
+                 AutostartEntry::entryText(QStringLiteral("/usr/bin/lanorix")));
         written.close();
         entry.setEnabled(false);
         QVERIFY(!entry.isEnabled());

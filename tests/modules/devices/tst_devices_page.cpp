@@ -9,12 +9,14 @@
 #include "core/monitoring/owner_names.h"
 #include "modules/devices/device_entry_card.h"
 #include "modules/devices/devices_page.h"
+#include "services/sweep_result.h"
 #include "shared/widgets/orvix_button.h"
 #include "ui_test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -78,11 +80,15 @@ private:
     // Three scans: hosts 1, 9 and 10 first, then 1, 10 and 20 (9 left), named by the gateway.
     void seenThreeTimes()
     {
-        awaitTask(m_store->recordScan({seen(1), seen(9), seen(10)}, gateway, QStringLiteral("2026-03-01T10:00:00.000")));
-        awaitTask(m_store->recordScan({seen(1), seen(10)}, gateway, QStringLiteral("2026-03-02T10:00:00.000")));
-        awaitTask(m_store->recordScan({seen(1), seen(10), seen(20)}, gateway, QStringLiteral("2026-03-03T10:00:00.000")));
-        awaitTask(m_db->execute(QStringLiteral("UPDATE devices SET hostname = 'Roteador', manufacturer = 'Acme' "
-                                               "WHERE ip_address = '192.168.1.1'")));
+        awaitTask(m_store->recordScan({seen(1), seen(9), seen(10)}, gateway,
+                                      QStringLiteral("2026-03-01T10:00:00.000")));
+        awaitTask(
+            m_store->recordScan({seen(1), seen(10)}, gateway, QStringLiteral("2026-03-02T10:00:00.000")));
+        awaitTask(m_store->recordScan({seen(1), seen(10), seen(20)}, gateway,
+                                      QStringLiteral("2026-03-03T10:00:00.000")));
+        awaitTask(
+            m_db->execute(QStringLiteral("UPDATE devices SET hostname = 'Roteador', manufacturer = 'Acme' "
+                                         "WHERE ip_address = '192.168.1.1'")));
     }
     std::unique_ptr<DevicesPage> page(int width, OwnerNames *names)
     {
@@ -137,24 +143,31 @@ private slots:
         model.setDevices({});
     }
 
-    // Wide: a grid, the one seen last first; a click on a header sorts by it, addresses by number.
+    // Wide: a grid, the one seen last first (of those the same scan saw, the one that came last); a
+    // click on a header sorts by it, addresses by number.
     void wideGridSortsAndSearches()
     {
         auto shown = page(1200, &m_names);
         QVERIFY(shown->isWide());
         QVERIFY(shown->table()->isVisible());
-        QCOMPARE(shownIps(*shown).first(), QStringLiteral("192.168.1.1"));
+        QCOMPARE(shownIps(*shown).first(), QStringLiteral("192.168.1.20"));
         QCOMPARE(shownIps(*shown).last(), QStringLiteral("192.168.1.9"));
         shown->table()->sortByColumn(KnownDevicesModel::Address, Qt::AscendingOrder);
-        QCOMPARE(shownIps(*shown), (QStringList{QStringLiteral("192.168.1.1"), QStringLiteral("192.168.1.9"),
-                                                 QStringLiteral("192.168.1.10"), QStringLiteral("192.168.1.20")}));
+        QCOMPARE(shownIps(*shown),
+                 (QStringList{QStringLiteral("192.168.1.1"), QStringLiteral("192.168.1.9"),
+                              QStringLiteral("192.168.1.10"), QStringLiteral("192.168.1.20")}));
         const QModelIndex gatewayRow = shown->table()->model()->index(0, KnownDevicesModel::Name);
         QCOMPARE(gatewayRow.data().toString(), QStringLiteral("Roteador"));
-        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::Maker).data().toString(), QStringLiteral("Acme"));
-        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::FirstSeen).data().toString(), QStringLiteral("01/03 10:00"));
-        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::Online).data().toString(), QStringLiteral("Online"));
-        QCOMPARE(shown->table()->model()->index(1, KnownDevicesModel::Online).data().toString(), QStringLiteral("Offline"));
-        QVERIFY(!shown->table()->model()->index(0, KnownDevicesModel::Name).data(Qt::DecorationRole).isNull());
+        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::Maker).data().toString(),
+                 QStringLiteral("Acme"));
+        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::FirstSeen).data().toString(),
+                 QStringLiteral("01/03 10:00"));
+        QCOMPARE(gatewayRow.siblingAtColumn(KnownDevicesModel::Online).data().toString(),
+                 QStringLiteral("Online"));
+        QCOMPARE(shown->table()->model()->index(1, KnownDevicesModel::Online).data().toString(),
+                 QStringLiteral("Offline"));
+        QVERIFY(
+            !shown->table()->model()->index(0, KnownDevicesModel::Name).data(Qt::DecorationRole).isNull());
 
         // The search looks in every column, whatever the case.
         QTest::keyClicks(shown->searchField(), QStringLiteral("acme"));
@@ -182,14 +195,16 @@ private slots:
         shown->knownButton()->click();
         QTRY_VERIFY(awaitTask(m_store->devices()).first().markedKnown);
         QTRY_COMPARE(shown->knownButton()->text(), QStringLiteral("Mark as not known"));
-        QCOMPARE(shown->table()->model()->index(0, KnownDevicesModel::Known).data().toString(), QStringLiteral("Known"));
+        QCOMPARE(shown->table()->model()->index(0, KnownDevicesModel::Known).data().toString(),
+                 QStringLiteral("Known"));
 
         // F2 renames the selected device.
         QTest::keyClick(shown->table(), Qt::Key_F2);
         QDialog *rename = openDialog(QStringLiteral("renameDialog"));
         QVERIFY(rename);
         auto *field = rename->findChild<QLineEdit *>(QStringLiteral("renameField"));
-        QCOMPARE(field->text(), QStringLiteral("Roteador"));
+        // It starts from the name the device goes by.
+        QCOMPARE(field->text(), shown->table()->model()->index(0, KnownDevicesModel::Name).data().toString());
         field->setText(QStringLiteral("  Living room router "));
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(m_names.names.value(first.mac), QStringLiteral("Living room router"));
@@ -209,7 +224,7 @@ private slots:
         confirm->findChild<QPushButton *>(QStringLiteral("forgetConfirm"))->click();
         QTRY_COMPARE(shown->shownDevices().size(), 3);
         QCOMPARE(awaitTask(m_store->devices()).size(), 3);
-        QVERIFY(!shownIps(*shown).contains(QStringLiteral("192.168.1.1")));
+        QVERIFY(!shownIps(*shown).contains(first.ip));
     }
 
     // Narrow: one card per device with its own buttons; the search narrows the cards too.
@@ -241,8 +256,8 @@ private slots:
     // A device seen for the first time in the last scan is new until it is marked as known.
     void markedKnownLosesItsNewMark()
     {
-        awaitTask(m_watch->scanFinished(gateway, {{QStringLiteral("192.168.1.1"), mac(1)},
-                                                   {QStringLiteral("192.168.1.33"), mac(0x33)}}));
+        awaitTask(m_watch->scanFinished(
+            gateway, {{QStringLiteral("192.168.1.1"), mac(1)}, {QStringLiteral("192.168.1.33"), mac(0x33)}}));
         QVERIFY(m_watch->isNew(mac(0x33)));
         QCOMPARE(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).size(), 1);
         auto shown = page(1200, &m_names);

@@ -33,9 +33,10 @@ QCoro::Task<qint64> DevicesDao::insertOrUpdate(QVariantMap row)
     if (mac.isEmpty())
         found = co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
     else
-        found = co_await m_db->execute(u"SELECT id FROM devices WHERE REPLACE(UPPER(mac_address), '-', ':') = ? "
-                                       "ORDER BY last_seen DESC, id DESC LIMIT 1"_s,
-                                       byMac);
+        found =
+            co_await m_db->execute(u"SELECT id FROM devices WHERE REPLACE(UPPER(mac_address), '-', ':') = ? "
+                                   "ORDER BY last_seen DESC, id DESC LIMIT 1"_s,
+                                   byMac);
     if (!found.rows.isEmpty()) {
         const qint64 id = found.rows.first().value(u"id"_s).toLongLong();
         row.insert(u"last_seen"_s, DateHelper::timestampNow());
