@@ -203,8 +203,10 @@ private slots:
         QDialog *rename = openDialog(QStringLiteral("renameDialog"));
         QVERIFY(rename);
         auto *field = rename->findChild<QLineEdit *>(QStringLiteral("renameField"));
-        // It starts from the name the device goes by.
-        QCOMPARE(field->text(), shown->table()->model()->index(0, KnownDevicesModel::Name).data().toString());
+        // It starts from the name the device goes by: none for the newest device, not the grid's
+        // placeholder.
+        QCOMPARE(first.ip, QStringLiteral("192.168.1.20"));
+        QCOMPARE(field->text(), QString());
         field->setText(QStringLiteral("  Living room router "));
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(m_names.names.value(first.mac), QStringLiteral("Living room router"));
