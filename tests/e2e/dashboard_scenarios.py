@@ -72,11 +72,14 @@ def lan_hosts(s):
     return hosts
 
 
-def scan_network(s):
-    """Presses the start-scan button and waits for the notice that counts what the scan found."""
+def scan_network(s, new=None):
+    """Presses the start-scan button and waits for the notice that counts what the scan found and
+    how many of those were never seen before (by default all of them: the first scan stored)."""
     hosts = lan_hosts(s)
+    new = len(hosts) if new is None else new
     s.ui.press(s.t("startScanner"))
-    s.ui.wait_for_text(s.t("scanCompleted", count=len(hosts)), timeout=SCAN_WITHIN)
+    notice = s.t("scanCompletedNew", count=len(hosts), new=new) if new else s.t("scanCompleted", count=len(hosts))
+    s.ui.wait_for_text(notice, timeout=SCAN_WITHIN)
     return hosts
 
 

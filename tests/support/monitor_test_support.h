@@ -70,8 +70,10 @@ struct MonitorRig
     std::shared_ptr<ConnectivityController> connectivity;
     std::unique_ptr<NetworkMonitor> monitor;
 
+    // `devices` makes the store of devices on the rig's database, when not the rig's own.
     MonitorRig(std::unique_ptr<NativeSpeedTestService> service, const QString &localIp,
-               const QString &gatewayIp)
+               const QString &gatewayIp,
+               const std::function<std::shared_ptr<DevicesDao>(std::shared_ptr<AppDatabase>)> &devices = {})
     {
         using namespace std::chrono_literals;
         auto wifi = std::make_unique<TableWifiInfo>();
@@ -85,7 +87,8 @@ struct MonitorRig
         deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
         // Names are not what these tests watch: nothing is asked of the network for them.
         deps.nameSources = [] { return DeviceIdentities::Sources{}; };
-        home = std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));
+        home = std::make_shared<HomeController>(stores.history, devices ? devices(stores.db) : stores.devices,
+                                                std::move(deps));
 
         auto preferences = std::make_shared<PreferencesService>(
             std::make_unique<QSettings>(stores.dir.filePath(QStringLiteral("preferences.ini")),

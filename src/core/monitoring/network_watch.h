@@ -15,8 +15,8 @@
 struct SubnetDevice;
 
 // What changed on the network from one scan to the next, and every device ever seen. The home
-// controller hands over each sweep and says when it is stored; the device cards ask what to mark, the alerts hear
-// scanCompared(), the device list hears devicesChanged(). Lives on the UI thread.
+// controller hands over each sweep and says when it is stored; the device cards ask what to mark, the alerts
+// hear scanCompared(), the device list hears devicesChanged(). Lives on the UI thread.
 class NetworkWatch : public QObject
 {
     Q_OBJECT
@@ -70,5 +70,5 @@ private:
     ScanChanges m_lastChanges;
     std::optional<ScanChanges> m_recorded; // stored, waiting for the scan's devices to be stored
     bool m_recordedAny = false;            // the recorded scan wrote presence
-    QSet<QString> m_markedKnown; // marked since the last scan
+    QSet<QString> m_markedKnown;           // marked since the last scan
 };

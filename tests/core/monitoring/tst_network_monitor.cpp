@@ -2,6 +2,7 @@
 // publishes chosen results: which alerts each scan and each speed test gives, in what words, and
 // the schedule starting the checks on a test clock. Nothing touches a network.
 #include "await_task.h"
+#include "controllers/scan_failure.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/i18n/i18n.h"
 #include "core/i18n/translation_catalogue.h"
@@ -71,6 +72,35 @@ QList<Alert> scan(MonitorRig &rig, const QList<SubnetDevice> &answer)
     return rig.scan();
 }
 
+// Stores devices until told to fail, as a full disk would.
+class SwitchableDevicesDao : public DevicesDao
+{
+public:
+    using DevicesDao::DevicesDao;
+    bool fail = false;
+    QCoro::Task<qint64> insertOrUpdate(QVariantMap row) override
+    {
+        if (fail)
+            throw std::runtime_error("disk full");
+        co_return co_await DevicesDao::insertOrUpdate(std::move(row));
+    }
+};
+
+// A scan that ends in a failure: its kind; the alerts it gave.
+std::pair<std::optional<ScanFailure::Kind>, QList<Alert>> failedScan(MonitorRig &rig,
+                                                                     const QList<SubnetDevice> &answer)
+{
+    service(rig)->answer = answer;
+    rig.notifier->shown.clear();
+    std::optional<ScanFailure::Kind> kind;
+    try {
+        awaitTask(rig.home->startDeviceScan(), 20000);
+    } catch (const ScanFailure &failure) {
+        kind = failure.kind();
+    }
+    return {kind, rig.notifier->shown};
+}
+
 QList<AlertKind> kinds(const QList<Alert> &alerts)
 {
     QList<AlertKind> result;
@@ -119,6 +149,31 @@ private slots:
     }
 
     // Up to three devices are named, the rest counted; one that has a name goes by it.
+    // A sweep that got no answer, or whose devices could not be stored, is no scan to compare: it
+    // marks nothing and alerts nothing, though it saw a new device and another gateway.
+    void aScanWithoutAResultAlertsNothing()
+    {
+        std::shared_ptr<SwitchableDevicesDao> devices;
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway,
+                       [&devices](std::shared_ptr<AppDatabase> db) {
+                           devices = std::make_shared<SwitchableDevicesDao>(std::move(db));
+                           return devices;
+                       });
+        scan(rig, {host(1, mac(1)), host(20, mac(20))});
+
+        auto [kind, alerts] = failedScan(rig, {});
+        QCOMPARE(kind, std::optional(ScanFailure::Kind::NothingFound));
+        QVERIFY(alerts.isEmpty());
+
+        devices->fail = true;
+        std::tie(kind, alerts) = failedScan(rig, {host(1, mac(0x99)), host(20, mac(20)), host(21, mac(21))});
+        QCOMPARE(kind, std::optional(ScanFailure::Kind::NotStored));
+        QVERIFY(alerts.isEmpty());
+        QVERIFY(!rig.watch().isNew(mac(21)));
+        QVERIFY(!rig.watch().gatewayChangeOf(gateway));
+        QCOMPARE(rig.home->devices().size(), 3);
+    }
+
     void manyNewDevicesInOneAlert()
     {
         MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);

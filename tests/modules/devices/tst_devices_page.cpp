@@ -258,8 +258,9 @@ private slots:
     // A device seen for the first time in the last scan is new until it is marked as known.
     void markedKnownLosesItsNewMark()
     {
-        awaitTask(m_watch->scanFinished(
+        awaitTask(m_watch->recordScan(
             gateway, {{QStringLiteral("192.168.1.1"), mac(1)}, {QStringLiteral("192.168.1.33"), mac(0x33)}}));
+        m_watch->publishRecordedScan();
         QVERIFY(m_watch->isNew(mac(0x33)));
         QCOMPARE(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).size(), 1);
         auto shown = page(1200, &m_names);
