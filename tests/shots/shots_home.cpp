@@ -6,12 +6,13 @@
 #include "await_task.h"
 #include "core/dashboard/connection_facts.h"
 #include "core/i18n/i18n.h"
+#include "core/identity/identity_rules.h"
 #include "core/utils/date_helper.h"
 #include "home_test_support.h"
-#include "modules/home/device_name_dialog.h"
 #include "modules/home/home_page.h"
 #include "modules/home/list_devices.h"
 #include "recording_launcher.h"
+#include "shared/widgets/device_name_dialog.h"
 #include "shared/widgets/history_line_chart.h"
 
 #include <QDateTime>
@@ -151,7 +152,9 @@ void home(Shots &shots)
         if (look.width == 1280) {
             const std::optional<DeviceIdentity> tv =
                 rig.controller->identities().identityOf(QStringLiteral("198.18.0.40"));
-            QDialog *dialog = showDeviceNameDialog(&shell, rig.controller, *tv);
+            QDialog *dialog =
+                showDeviceNameDialog(&shell, rig.controller->identities(),
+                                     {tv->mac, tv->ip, tv->ownerName, IdentityRules::networkName(tv->facts)});
             shots.saveShown(*dialog, look.name + QStringLiteral("-device-name"));
             dialog->reject();
         }

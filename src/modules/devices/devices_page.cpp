@@ -13,18 +13,16 @@
 #include "shared/styles/surface_colors.h"
 #include "shared/styles/theme.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/device_name_dialog.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/vertical_scroll_area.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedLayout>
 #include <QTableView>
@@ -354,47 +352,12 @@ void DevicesPage::rename(const KnownDevice &device)
 {
     if (!m_names || device.mac.isEmpty())
         return;
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("renameDialog"));
-    dialog->setWindowTitle(I18n::t(QStringLiteral("devicesRenameTitle")));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *label =
-        new QLabel(I18n::t(QStringLiteral("devicesRenameLabel"), {{QStringLiteral("mac"), device.mac}}));
-    label->setWordWrap(true);
-    auto *field = new QLineEdit(m_model->nameOf(device));
-    field->setObjectName(QStringLiteral("renameField"));
-    field->setAccessibleName(label->text());
-    label->setBuddy(field);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *save =
-        buttons->addButton(I18n::t(QStringLiteral("devicesSave")), QDialogButtonBox::AcceptRole);
-    buttons->addButton(I18n::t(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
-    save->setDefault(true);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(dialog, &QDialog::accepted, this, [this, device, field] { saveName(device, field->text()); });
-    dialog->open();
-    field->selectAll();
-    field->setFocus();
-}
-
-QCoro::Task<> DevicesPage::saveName(KnownDevice device, QString name)
-{
     const QPointer<DevicesPage> self(this);
-    try {
-        co_await m_names->setOwnerName(device.mac, name);
-    } catch (...) {
-        const QString failure = currentFailureText();
-        if (self)
-            Dialogs::alert(this, failure, I18n::t(QStringLiteral("devicesActionError")));
-        co_return;
-    }
-    if (self)
-        reload();
+    showDeviceNameDialog(this, *m_names,
+                         {device.mac, device.ip, m_names->ownerNameOf(device.mac), device.hostname}, [self] {
+                             if (self)
+                                 self->reload();
+                         });
 }
 
 QCoro::Task<> DevicesPage::toggleKnown(KnownDevice device)

@@ -67,7 +67,6 @@ private:
     void updateActions();
     void updateSummary();
     std::optional<KnownDevice> selectedDevice() const;
-    QCoro::Task<> saveName(KnownDevice device, QString name);
     QCoro::Task<> forgetNow(KnownDevice device);
 
     NetworkWatch &m_watch;

@@ -4,12 +4,13 @@
 #include "controllers/scan_failure.h"
 #include "core/dashboard/device_list_rules.h"
 #include "core/i18n/i18n.h"
+#include "core/identity/identity_rules.h"
 #include "core/monitoring/network_watch.h"
 #include "core/utils/failure_text.h"
 #include "device_card.h"
-#include "device_name_dialog.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
+#include "shared/widgets/device_name_dialog.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/loading_animation.h"
@@ -160,7 +161,9 @@ void ListDevices::buildDeviceList()
         const DeviceModel &device = home.devices()[i];
         auto *card = new DeviceCard(identityOf(device));
         connect(card, &DeviceCard::renameRequested, this, [this](const DeviceIdentity &identity) {
-            showDeviceNameDialog(this, m_controller, identity);
+            showDeviceNameDialog(
+                this, m_controller->identities(),
+                {identity.mac, identity.ip, identity.ownerName, IdentityRules::networkName(identity.facts)});
         });
         if (const NetworkWatch *watch = home.networkWatch()) {
             for (const NetworkWatch::Mark &mark : watch->marksOf(device.ip, device.mac))

@@ -48,10 +48,21 @@ public:
     {
         if (fail)
             throw std::runtime_error("disk full");
-        names.insert(mac, name.trimmed());
+        // As the identity store does: a name that is empty once cleaned removes it.
+        if (name.trimmed().isEmpty())
+            names.remove(mac);
+        else
+            names.insert(mac, name.trimmed());
         co_return;
     }
 };
+
+// The dialog that names a device, while it is open.
+QDialog *nameDialog(const QWidget &page)
+{
+    auto *dialog = page.window()->findChild<QDialog *>(QStringLiteral("deviceNameDialog"));
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
 
 QDialog *openDialog(const QString &objectName)
 {
@@ -198,20 +209,33 @@ private slots:
         QCOMPARE(shown->table()->model()->index(0, KnownDevicesModel::Known).data().toString(),
                  QStringLiteral("Known"));
 
-        // F2 renames the selected device.
+        // F2 renames the selected device, in the dialog the home screen's cards open too.
         QTest::keyClick(shown->table(), Qt::Key_F2);
-        QDialog *rename = openDialog(QStringLiteral("renameDialog"));
+        QDialog *rename = nameDialog(*shown);
         QVERIFY(rename);
-        auto *field = rename->findChild<QLineEdit *>(QStringLiteral("renameField"));
+        auto *field = rename->findChild<QLineEdit *>(QStringLiteral("deviceNameField"));
         // It starts from the name the device goes by: none for the newest device, not the grid's
-        // placeholder.
+        // placeholder; nothing to remove yet.
         QCOMPARE(first.ip, QStringLiteral("192.168.1.20"));
         QCOMPARE(field->text(), QString());
+        QCOMPARE(field->placeholderText(), first.ip);
+        QVERIFY(!rename->findChild<QPushButton *>(QStringLiteral("deviceNameRemove")));
         field->setText(QStringLiteral("  Living room router "));
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(m_names.names.value(first.mac), QStringLiteral("Living room router"));
         QTRY_COMPARE(shown->table()->model()->index(0, KnownDevicesModel::Name).data().toString(),
                      QStringLiteral("Living room router"));
+        QTRY_VERIFY(!nameDialog(*shown));
+
+        // Named once, it can have its name taken away again.
+        QTest::keyClick(shown->table(), Qt::Key_F2);
+        QTRY_VERIFY((rename = nameDialog(*shown)));
+        QCOMPARE(rename->findChild<QLineEdit *>(QStringLiteral("deviceNameField"))->text(),
+                 QStringLiteral("Living room router"));
+        rename->findChild<QPushButton *>(QStringLiteral("deviceNameRemove"))->click();
+        QTRY_VERIFY(!m_names.names.contains(first.mac));
+        QTRY_COMPARE(shown->table()->model()->index(0, KnownDevicesModel::Name).data().toString(),
+                     QStringLiteral("Unnamed device"));
 
         // Delete asks first; cancel keeps the device.
         QTest::keyClick(shown->table(), Qt::Key_Delete);
@@ -271,16 +295,21 @@ private slots:
         QVERIFY(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).isEmpty());
     }
 
+    // A name that cannot be stored is said in the dialog, which stays open to try again.
     void aFailedRenameSaysSo()
     {
         m_names.fail = true;
         auto shown = page(1200, &m_names);
         shown->rename(shown->shownDevices().first());
-        QDialog *rename = openDialog(QStringLiteral("renameDialog"));
+        QDialog *rename = nameDialog(*shown);
         QVERIFY(rename);
-        rename->accept();
-        QTRY_VERIFY(shown->findChild<QWidget *>(QStringLiteral("alertDialogSubtitle")) ||
-                    !QApplication::topLevelWidgets().isEmpty());
+        rename->findChild<QLineEdit *>(QStringLiteral("deviceNameField"))->setText(QStringLiteral("Hall"));
+        rename->findChild<QPushButton *>(QStringLiteral("deviceNameSave"))->click();
+        auto *error = rename->findChild<QLabel *>(QStringLiteral("deviceNameError"));
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->text(), I18n::t(QStringLiteral("deviceNameNotSaved")));
+        QVERIFY(rename->isVisible());
+        QVERIFY(rename->findChild<QPushButton *>(QStringLiteral("deviceNameSave"))->isEnabled());
         QVERIFY(m_names.names.isEmpty());
     }
 };

@@ -1,9 +1,8 @@
 #include "device_name_dialog.h"
 
-#include "controllers/home_controller.h"
 #include "core/i18n/i18n.h"
-#include "core/identity/identity_rules.h"
 #include "core/identity/name_text.h"
+#include "core/monitoring/owner_names.h"
 #include "core/utils/failure_text.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
@@ -23,8 +22,8 @@ namespace {
 
 // Stores the name (an empty one removes it) and closes the dialog; on failure says why and leaves
 // the dialog open with the buttons usable again.
-QCoro::Task<> store(QPointer<QDialog> dialog, std::shared_ptr<HomeController> controller, QString mac,
-                    QString name)
+QCoro::Task<> store(QPointer<QDialog> dialog, OwnerNames &names, QString mac, QString name,
+                    std::function<void()> saved)
 {
     QList<QPointer<QPushButton>> buttons;
     if (dialog) {
@@ -34,12 +33,11 @@ QCoro::Task<> store(QPointer<QDialog> dialog, std::shared_ptr<HomeController> co
         }
     }
     try {
-        if (name.isEmpty())
-            co_await controller->identities().removeOwnerName(mac);
-        else
-            co_await controller->identities().setOwnerName(mac, name);
+        co_await names.setOwnerName(mac, name);
         if (dialog)
             dialog->accept();
+        if (saved)
+            saved();
         co_return;
     } catch (...) {
         const QString failure = currentFailureText();
@@ -59,8 +57,8 @@ QCoro::Task<> store(QPointer<QDialog> dialog, std::shared_ptr<HomeController> co
 
 } // namespace
 
-QDialog *showDeviceNameDialog(QWidget *context, std::shared_ptr<HomeController> controller,
-                              const DeviceIdentity &identity)
+QDialog *showDeviceNameDialog(QWidget *context, OwnerNames &names, const DeviceNameRequest &request,
+                              std::function<void()> saved)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -74,10 +72,9 @@ QDialog *showDeviceNameDialog(QWidget *context, std::shared_ptr<HomeController> 
     field->setObjectName(QStringLiteral("deviceNameField"));
     field->setAccessibleName(I18n::t(QStringLiteral("deviceNameField")));
     field->setMaxLength(int(NameText::maxLength));
-    field->setText(identity.ownerName.isEmpty() ? IdentityRules::networkName(identity.facts)
-                                                : identity.ownerName);
+    field->setText(request.ownerName.isEmpty() ? request.suggested : request.ownerName);
     field->selectAll();
-    field->setPlaceholderText(identity.ip);
+    field->setPlaceholderText(request.ip);
     column->addWidget(field);
 
     // Why the name could not be kept, when it could not.
@@ -89,7 +86,7 @@ QDialog *showDeviceNameDialog(QWidget *context, std::shared_ptr<HomeController> 
     column->addWidget(error);
 
     QPushButton *remove = nullptr;
-    if (!identity.ownerName.isEmpty()) {
+    if (!request.ownerName.isEmpty()) {
         remove = new QPushButton(I18n::t(QStringLiteral("deviceNameRemove")));
         remove->setObjectName(QStringLiteral("deviceNameRemove"));
         remove->setAutoDefault(false);
@@ -104,13 +101,14 @@ QDialog *showDeviceNameDialog(QWidget *context, std::shared_ptr<HomeController> 
     field->setFocus();
 
     const QPointer<QDialog> guarded(dialog);
-    const QString mac = identity.mac;
-    QObject::connect(save, &QPushButton::clicked, dialog, [guarded, controller, mac, field] {
-        store(guarded, controller, mac, NameText::clean(field->text()));
+    OwnerNames *kept = &names;
+    const QString mac = request.mac;
+    QObject::connect(save, &QPushButton::clicked, dialog, [guarded, kept, mac, field, saved] {
+        store(guarded, *kept, mac, NameText::clean(field->text()), saved);
     });
     if (remove) {
         QObject::connect(remove, &QPushButton::clicked, dialog,
-                         [guarded, controller, mac] { store(guarded, controller, mac, QString()); });
+                         [guarded, kept, mac, saved] { store(guarded, *kept, mac, QString(), saved); });
     }
     return dialog;
 }
