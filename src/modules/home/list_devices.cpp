@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kStartWidth = 140;
 constexpr int kRefreshBox = 44;
+constexpr int kRefreshGutter = kRefreshBox + 8;
 
 enum Page { EmptyPage, LoadingPage, ListPage };
 
@@ -49,8 +50,9 @@ ListDevices::ListDevices(std::shared_ptr<HomeController> controller, QWidget *pa
     auto *emptyLayout = new QVBoxLayout(m_empty);
     emptyLayout->addWidget(m_start, 0, Qt::AlignCenter);
 
-    // Room below the last card, so that the floating refresh button never hides its controls.
-    m_list->setContentsMargins(0, 0, 0, kRefreshBox + 8);
+    // The refresh button floats in a gutter of its own below the list (see sync()), so no card, the
+    // last or one scrolled half into view, ever slides its controls under it.
+    m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
     m_list->addStretch(1);
     m_scroll = new VerticalScrollArea(m_listBox);
@@ -138,7 +140,9 @@ void ListDevices::sync()
         if (m_progressText->text() != text)
             m_progressText->setText(text);
     }
-    m_refresh->setVisible(!scanning && haveDevices && m_canScan);
+    const bool refresh = !scanning && haveDevices && m_canScan;
+    m_refresh->setVisible(refresh);
+    layout()->setContentsMargins(0, 0, 0, refresh ? kRefreshGutter : 0);
     placeOverlays();
 }
 
@@ -190,7 +194,8 @@ void ListDevices::placeOverlays()
         m_strip->raise();
     }
     if (m_refresh->isVisibleTo(this)) {
-        m_refresh->move(width() - kRefreshBox - 8, this->height() - kRefreshBox - 8);
+        m_refresh->move(width() - kRefreshBox - 8,
+                        this->height() - kRefreshBox - (kRefreshGutter - kRefreshBox) / 2);
         m_refresh->raise();
     }
 }

@@ -26,6 +26,7 @@
 #include "shared/widgets/update_banner.h"
 #include "ui_test_support.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QDialog>
@@ -388,6 +389,11 @@ private slots:
         }
         QVERIFY(list->refreshButton()->isVisible());
         QVERIFY(!list->refreshButton()->accessibleName().isEmpty());
+        // The button floats in a gutter of its own: no card, however scrolled, slides under it.
+        const auto *scroll = list->findChild<QAbstractScrollArea *>();
+        QVERIFY(scroll);
+        const QRect viewport(scroll->viewport()->mapTo(list, QPoint()), scroll->viewport()->size());
+        QVERIFY(!viewport.intersects(list->refreshButton()->geometry()));
 
         // Only a scan so far: one row of recent activity, no divider.
         QTRY_COMPARE(m_page->lastActivity()->rowTitles(),
