@@ -195,12 +195,12 @@ QList<qint64> TestLan::daemonPids() const
     return pids;
 }
 
-bool TestLan::changeHost(const QStringList &change)
+bool TestLan::change(const QStringList &arguments)
 {
     QProcess p;
-    p.start(scriptPath(), QStringList{QStringLiteral("host"), m_name} + change);
+    p.start(scriptPath(), QStringList{arguments.first(), m_name} + arguments.mid(1));
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = QStringLiteral("testlan host %1 failed: ").arg(change.join(QLatin1Char(' '))) +
+        m_error = QStringLiteral("testlan %1 failed: ").arg(arguments.join(QLatin1Char(' '))) +
                   QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
@@ -209,17 +209,22 @@ bool TestLan::changeHost(const QStringList &change)
 
 bool TestLan::addHost(int n)
 {
-    return changeHost({QStringLiteral("add"), QString::number(n)});
+    return change({QStringLiteral("host"), QStringLiteral("add"), QString::number(n)});
 }
 
 bool TestLan::removeHost(int n)
 {
-    return changeHost({QStringLiteral("remove"), QString::number(n)});
+    return change({QStringLiteral("host"), QStringLiteral("remove"), QString::number(n)});
 }
 
 bool TestLan::setHostMac(int n, const QString &mac)
 {
-    return changeHost({QStringLiteral("mac"), QString::number(n), mac});
+    return change({QStringLiteral("host"), QStringLiteral("mac"), QString::number(n), mac});
+}
+
+bool TestLan::setRate(const QString &rate)
+{
+    return change({QStringLiteral("rate"), rate});
 }
 
 void TestLan::down()

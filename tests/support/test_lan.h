@@ -57,6 +57,8 @@ public:
     bool addHost(int n);
     bool removeHost(int n);
     bool setHostMac(int n, const QString &mac);
+    // Shapes the link to `rate` both ways from now on ("10mbit"), or takes the shaping off ("off").
+    bool setRate(const QString &rate);
     QString error() const { return m_error; }
 
     QString name() const { return m_name; }
@@ -87,7 +89,8 @@ public:
     static QString scriptPath();
 
 private:
-    bool changeHost(const QStringList &change);
+    // Runs the script's command arguments[0] on this LAN with the other arguments.
+    bool change(const QStringList &arguments);
 
     QString m_name;
     QString m_stateDir;

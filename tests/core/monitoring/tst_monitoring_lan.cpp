@@ -136,6 +136,60 @@ private slots:
         QCOMPARE(cards, 2);
         QCOMPARE(awaitTask(rig->stores.scans->getAll()).first().ips.count(TestLan::hostAddress(20)), 1);
     }
+
+    // Speed tests against the LAN's server over a link shaped below the thresholds: the third slow
+    // test in a row alerts, once; with the shaping taken off, the next test alerts the recovery, once.
+    // Transfers are cut short (the monitor only compares each result with the thresholds).
+    void slowLinkAlertsOnceAndItsRecoveryOnce()
+    {
+        TestLan lan;
+        TestLan::Options options;
+        options.hosts = {1};
+        options.httpHost = 30;
+        options.rate = QStringLiteral("4mbit");
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        const QString server = TestLan::hostAddress(30);
+        auto service = std::make_unique<NativeSpeedTestService>(
+            SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"),
+                               QStringLiteral("/upload.php"), 4},
+            netprobeLibrary);
+        SpeedTestTiming timing;
+        timing.idleSamples = 3;
+        timing.transferWindow = std::chrono::milliseconds(1500);
+        service->setTiming(timing);
+        MonitorRig rig(std::move(service), lan.pcAddress(), TestLan::hostAddress(1));
+        rig.change([](MonitorSettings &s) {
+            s.alertSlowSpeed = true;
+            s.slowDownloadMbps = 20;
+            s.slowUploadMbps = 20;
+            s.slowTestsInARow = 3;
+        });
+
+        QList<QList<AlertKind>> perTest;
+        QList<double> downloads;
+        const auto test = [&] {
+            rig.notifier->shown.clear();
+            QSignalSpy results(&rig.home->nativeSpeedTestService(), &NativeSpeedTestService::speedUpdates);
+            awaitTask(rig.home->startSpeedTest(), 60000);
+            perTest << kinds(rig.notifier->shown);
+            downloads << (results.isEmpty() ? -1 : results.last().first().value<SpeedStatus>().download);
+        };
+        for (int i = 0; i < 3; ++i)
+            test();
+        QVERIFY2(lan.setRate(QStringLiteral("off")), qPrintable(lan.error()));
+        test();
+        QVERIFY2(
+            downloads.first() > 0 && downloads.first() < 20 && downloads.last() > 20,
+            qPrintable(QStringLiteral("downloads (Mbps): %1")
+                           .arg(QStringList({QString::number(downloads[0]), QString::number(downloads[1]),
+                                             QString::number(downloads[2]), QString::number(downloads[3])})
+                                    .join(QStringLiteral(", ")))));
+        QCOMPARE(perTest,
+                 (QList<QList<AlertKind>>{{}, {}, {AlertKind::SlowSpeed}, {AlertKind::SpeedRecovered}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMonitoringLan)
