@@ -10,6 +10,8 @@
 # make format - format the C and C++ sources with .clang-format (make format-check: only check)
 # make helper-caps - give the build's ARP helper CAP_NET_RAW, for the fast device scan of a normal user
 # make deb   - the Debian package build-deb/lanorix_<version>_<arch>.deb, checked with lintian
+# make soak  - weeks of scans and speed tests in one run on a test LAN, file descriptors, threads and memory
+#              sampled (root; SOAK_SWEEPS scans and SOAK_TESTS speed tests, about an hour by default)
 # make package-test - installs the package into a fresh Debian 12 root and uses it there (root; minutes)
 BUILD ?= build
 GENERATOR ?= Ninja
@@ -20,6 +22,8 @@ FUZZ_RUNS ?= 1000000
 # Seconds per target, when set: a target stops at FUZZ_RUNS inputs or then, whichever comes first.
 FUZZ_SECONDS ?=
 FUZZ_SMOKE ?= 1
+SOAK_SWEEPS ?= 1000
+SOAK_TESTS ?= 100
 # Extra ctest arguments, e.g. CTEST_FLAGS="-LE e2e" or "-R tst_settings"
 CTEST_FLAGS ?=
 # ccache, when installed, makes rebuilds in several build folders cheap; the build never needs it.
@@ -29,7 +33,7 @@ LAUNCHER_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_L
 endif
 
 .PHONY: all deps configure build test run bench shots asan tsan fuzz fuzz-build fuzz-smoke format format-check windows clean \
-	helper-caps deb package-test
+	helper-caps deb package-test soak
 
 all: build
 
@@ -65,6 +69,9 @@ deb: deps
 # Builds the package first (make deb), then proves it: see packaging/package-test.
 package-test: deb
 	packaging/package-test build-deb/lanorix_*_$(shell dpkg --print-architecture).deb
+
+soak: build
+	$(BUILD)/tests/soak/lanorix_soak $(abspath $(BUILD))/libnetprobe.so --sweeps $(SOAK_SWEEPS) --speed-tests $(SOAK_TESTS)
 
 bench: build
 	scripts/run-bench $(BUILD)
