@@ -79,8 +79,11 @@ bench: build
 shots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/shots/lanorix_shots $(BUILD)/shots
 
+# ASAN_UI=OFF leaves out the window, its screens and their tests (what CI runs under the sanitizers)
+ASAN_UI ?= ON
 asan:
-	$(MAKE) test FUZZ_SMOKE=0 BUILD=build-asan CMAKE_FLAGS="-DLANORIX_SANITIZE=address -DLANORIX_BUILD_BENCH=OFF"
+	$(MAKE) test FUZZ_SMOKE=0 BUILD=build-asan \
+		CMAKE_FLAGS="-DLANORIX_SANITIZE=address -DLANORIX_BUILD_BENCH=OFF -DLANORIX_BUILD_UI=$(ASAN_UI)"
 
 tsan:
 	$(MAKE) test FUZZ_SMOKE=0 BUILD=build-tsan CMAKE_FLAGS="-DLANORIX_SANITIZE=thread -DLANORIX_BUILD_BENCH=OFF"

@@ -107,7 +107,7 @@ extern "C" NETPROBE_API const char *native_scan_subnet(const char *base, sweep_p
     state.progress = progress;
     state.token = &token;
     for (int n = kFirstHost; n <= kLastHost; ++n) {
-        char address[sizeof baseText + 8]; // the base, a dot and up to three digits
+        char address[sizeof baseText + 16]; // the base, a dot and the number
         std::snprintf(address, sizeof address, "%s.%d", baseText, n);
         state.queries[n].address = np::parseDotted(address);
     }
