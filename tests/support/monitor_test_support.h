@@ -48,6 +48,15 @@ private:
     std::optional<std::chrono::milliseconds> m_wake;
 };
 
+// What kinds of alert these were, in order.
+inline QList<AlertKind> kinds(const QList<Alert> &alerts)
+{
+    QList<AlertKind> result;
+    for (const Alert &alert : alerts)
+        result << alert.kind;
+    return result;
+}
+
 class RecordingNotifier : public Notifier
 {
 public:

@@ -14,14 +14,6 @@ namespace {
 // The library this build made, named explicitly; it only ever runs inside a test LAN here.
 const QString netprobeLibrary = QStringLiteral(NETPROBE_LIBRARY);
 
-QList<AlertKind> kinds(const QList<Alert> &alerts)
-{
-    QList<AlertKind> result;
-    for (const Alert &alert : alerts)
-        result << alert.kind;
-    return result;
-}
-
 std::unique_ptr<MonitorRig> rigOn(const TestLan &lan)
 {
     return std::make_unique<MonitorRig>(

@@ -101,14 +101,6 @@ std::pair<std::optional<ScanFailure::Kind>, QList<Alert>> failedScan(MonitorRig 
     return {kind, rig.notifier->shown};
 }
 
-QList<AlertKind> kinds(const QList<Alert> &alerts)
-{
-    QList<AlertKind> result;
-    for (const Alert &alert : alerts)
-        result << alert.kind;
-    return result;
-}
-
 } // namespace
 
 class TestNetworkMonitor : public QObject
