@@ -131,8 +131,8 @@ QVariant KnownDevicesModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const keys[] = {"devicesName",      "devicesMaker",     "devicesAddress",
-                                       "devicesMac",       "devicesFirstSeen", "devicesLastSeen",
-                                       "devicesOnlineNow", "devicesKnown"};
+    static const char *const keys[] = {"devicesName",      "devicesAddress", "devicesOnlineNow",
+                                       "devicesKnown",     "devicesMaker",   "devicesMac",
+                                       "devicesFirstSeen", "devicesLastSeen"};
     return section >= 0 && section < ColumnCount ? I18n::t(QString::fromLatin1(keys[section])) : QVariant();
 }

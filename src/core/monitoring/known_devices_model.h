@@ -15,7 +15,8 @@ class KnownDevicesModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Name, Maker, Address, HardwareAddress, FirstSeen, LastSeen, Online, Known, ColumnCount };
+    // What tells devices apart and what changes first; what a grid too narrow scrolls to, last.
+    enum Column { Name, Address, Online, Known, Maker, HardwareAddress, FirstSeen, LastSeen, ColumnCount };
     static constexpr int SortRole = Qt::UserRole + 1;
     static constexpr int DeviceRole = Qt::UserRole + 2;
 

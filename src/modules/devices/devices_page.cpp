@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int kActionWidth = 170;
+constexpr int kMaxColumnWidth = 180;
+constexpr int kMinNameWidth = 160;
 
 // The grid's cells, with each device's picture beside its name.
 class DevicesProxy : public QSortFilterProxyModel
@@ -106,11 +108,12 @@ DevicesPage::DevicesPage(NetworkWatch &watch, OwnerNames *names, QWidget *parent
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->setFont(OrvixStyle::text());
     m_table->setStyleSheet(tableStyle());
     m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     wide->addWidget(m_table, 1);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DevicesPage::updateActions);
@@ -233,6 +236,7 @@ QCoro::Task<> DevicesPage::reload()
     }
     rebuildCards();
     updateLayout();
+    fitColumns();
     updateActions();
     updateSummary();
     emit reloaded();
@@ -322,8 +326,29 @@ void DevicesPage::updateSummary()
                                 {QStringLiteral("online"), QString::number(online)}}));
 }
 
+void DevicesPage::fitColumns()
+{
+    // Every column as wide as its title and its widest cell (a long maker's name stops at a limit);
+    // the name takes what is left, and below its own minimum the grid scrolls sideways.
+    const QAbstractItemView &cells = *m_table; // QTableView hides the widest cell's width
+    int used = 0;
+    for (int column = 0; column < KnownDevicesModel::ColumnCount; ++column) {
+        if (column == KnownDevicesModel::Name)
+            continue;
+        const int width = std::min(
+            std::max(m_table->horizontalHeader()->sectionSizeHint(column), cells.sizeHintForColumn(column)),
+            kMaxColumnWidth);
+        m_table->setColumnWidth(column, width);
+        used += width;
+    }
+    m_table->setColumnWidth(KnownDevicesModel::Name,
+                            std::max(kMinNameWidth, m_table->viewport()->width() - used));
+}
+
 bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -63,6 +63,7 @@ protected:
 private:
     QWidget *buildActions();
     void updateLayout();
+    void fitColumns();
     void rebuildCards();
     void updateActions();
     void updateSummary();
