@@ -137,7 +137,12 @@ QCoro::Task<int> speedTest(const History &history, const CliOptions &options, st
     progress.clear();
     const std::optional<SpeedStatus> status = home.speedStatus();
     const std::optional<QString> startFailure = home.errorMessage();
+    const bool notStored = home.speedResultNotStored();
     home.dispose();
+    if (notStored) {
+        say(err, I18n::t(QStringLiteral("cliNotStored")));
+        co_return CliExit::failed;
+    }
     if (startFailure || !status || status->status != QLatin1String("done")) {
         const QString reason = startFailure ? *startFailure
                                : status     ? status->error.value_or(QString())

@@ -262,12 +262,21 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
 QCoro::Task<> HomeController::startSpeedTest()
 {
     const QPointer<HomeController> self(this);
+    m_speedResultNotStored = false;
+    m_unstoredResult.reset();
     try {
         _subscribeToNativeSpeedEvents();
+        m_awaitingTest = true;
         co_await m_nativeSpeedTestService->startTest();
+        if (!self)
+            co_return;
+        m_awaitingTest = false;
+        if (std::optional<SpeedStatus> finished = std::exchange(m_unstoredResult, std::nullopt))
+            co_await _saveSpeedTestResult(*finished);
     } catch (...) {
         if (!self)
             co_return;
+        m_awaitingTest = false;
         const QString error = currentFailureText();
         qDebug().noquote() << QStringLiteral("Erro ao iniciar teste de velocidade (Native C): ") + error;
         m_errorMessage = error;
@@ -280,16 +289,26 @@ void HomeController::_subscribeToNativeSpeedEvents()
     disconnect(m_speedSubscription);
     _subscribeToLatencyEvents();
     // The service's stream carries records only; its failures arrive as "error" records.
-    m_speedSubscription =
-        connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::speedUpdates, this,
-                [this](const SpeedStatus &status) {
-                    m_speedStatus = status;
-                    notify();
-                    if (status.status == QLatin1String("done"))
-                        _saveSpeedTestResult(status);
-                    if (status.status == QLatin1String("done") || status.status == QLatin1String("error"))
-                        disconnect(m_speedSubscription);
-                });
+    m_speedSubscription = connect(m_nativeSpeedTestService.get(), &NativeSpeedTestService::speedUpdates, this,
+                                  &HomeController::_onSpeedStatus);
+}
+
+void HomeController::_onSpeedStatus(const SpeedStatus &status)
+{
+    const bool done = status.status == QLatin1String("done");
+    if (done || status.status == QLatin1String("error"))
+        disconnect(m_speedSubscription);
+    // A result shows as done once it is stored (by startSpeedTest while it waits for the test): one
+    // that cannot be stored must not be announced as a success first.
+    if (done) {
+        if (m_awaitingTest)
+            m_unstoredResult = status;
+        else
+            _saveSpeedTestResult(status);
+        return;
+    }
+    m_speedStatus = status;
+    notify();
 }
 
 void HomeController::_subscribeToLatencyEvents()
@@ -331,9 +350,18 @@ QCoro::Task<> HomeController::_saveSpeedTestResult(SpeedStatus status)
         co_await m_history->addSpeedTest(stat);
         if (!self)
             co_return;
+        m_speedStatus = status;
+        notify();
         fetchLastActivities();
     } catch (...) {
-        logFailure(QStringLiteral("Erro ao salvar resultado do teste de velocidade: "));
+        const QString error = currentFailureText();
+        qDebug().noquote() << QStringLiteral("Erro ao salvar resultado do teste de velocidade: ") + error;
+        if (!self)
+            co_return;
+        // Measured but not kept: the test ends as a failure, its figures shown nowhere as a result.
+        m_speedResultNotStored = true;
+        m_speedStatus = SpeedStatus(QStringLiteral("error"), QStringLiteral("idle"), 0, 0, 0, 0, error);
+        notify();
     }
 }
 

@@ -67,7 +67,9 @@ public:
     // no answer at all, or when storing a device or the scan row failed (the devices stay listed).
     // The caller must not start a second scan while isScanning().
     QCoro::Task<> startDeviceScan();
-    // Completes when the speed test has ended; the status records arrive in speedStatus().
+    // Completes when the speed test has ended and its result is stored; the status records arrive in
+    // speedStatus(). The "done" record shows only once the result is stored; a result that cannot be
+    // stored ends as an "error" record with speedResultNotStored() set.
     QCoro::Task<> startSpeedTest();
     // Reload the dashboard data; never fail (failures are logged, the old data kept).
     QCoro::Task<> fetchLastActivities();
@@ -92,6 +94,8 @@ public:
     const QList<DeviceModel> &devices() const { return m_devices; }
     bool isScanning() const { return m_isScanning; }
     double scanProgress() const { return m_scanProgress; } // 0..1
+    // The last test measured, but storing its result failed (its error record says why).
+    bool speedResultNotStored() const { return m_speedResultNotStored; }
     // Why the last speed test could not be started; never cleared.
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     // The PC's address and the gateway the last scan used.
@@ -109,6 +113,7 @@ protected:
     static QString _getDeviceName(const QString &ip, const QString &localIp,
                                   const std::optional<QString> &gatewayIp);
     void _subscribeToNativeSpeedEvents();
+    void _onSpeedStatus(const SpeedStatus &status);
     void _subscribeToLatencyEvents();
     QCoro::Task<> _saveSpeedTestResult(SpeedStatus status);
 
@@ -129,6 +134,9 @@ private:
     std::shared_ptr<NetworkWatch> m_networkWatch;
 
     std::optional<SpeedStatus> m_speedStatus;
+    std::optional<SpeedStatus> m_unstoredResult; // "done", until stored
+    bool m_awaitingTest = false;                 // startSpeedTest waits for the service's test
+    bool m_speedResultNotStored = false;
     QMetaObject::Connection m_speedSubscription;
     QMetaObject::Connection m_loadedLatencySubscription;
     QMetaObject::Connection m_latencyReportSubscription;

@@ -3,6 +3,7 @@
 // recorded, never run; the speed test runs only without a library.
 #include "measurement_test_basics.h"
 #include "measurement_test_support.h"
+#include "small_disk.h"
 #include "string_list.h"
 
 #include "controllers/scan_failure.h"
@@ -226,13 +227,7 @@ private slots:
         wifi->ip = QStringLiteral("192.168.7.37");
         RecordingScanService *service = nullptr;
         HomeController controller = makeController(std::move(wifi), {}, &service);
-        std::optional<ScanFailure::Kind> kind;
-        try {
-            awaitTask(controller.startDeviceScan());
-        } catch (const ScanFailure &failure) {
-            kind = failure.kind();
-        }
-        QCOMPARE(kind, std::optional(ScanFailure::Kind::NothingFound));
+        QCOMPARE(scanFailureOf(controller), std::optional(ScanFailure::Kind::NothingFound));
         QCOMPARE(service->bases.size(), 1);
         QVERIFY(!controller.isScanning());
         QVERIFY(controller.devices().isEmpty());
@@ -344,6 +339,73 @@ private slots:
         QVERIFY(controller.latencyReport());
     }
 
+    // The disk fills before a result is stored (a small tmpfs, root only). The scan keeps its devices
+    // listed and says it was not stored; the speed test ends as a failure, never as done; nothing of
+    // either is stored and the database stays whole. Once there is room again both are stored. (The
+    // histories cannot be read meanwhile: that is logged, and they stay as they were.)
+    void fullDiskStoresNothingUntilThereIsRoom()
+    {
+        SmallDisk disk(2 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(SmallDisk::unavailableReason()));
+        TestStores stores(disk.filePath(QStringLiteral("lanorix.db")));
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        wifi->gateway = QStringLiteral("192.168.7.1");
+        SpeedTestEndpoints endpoints = unusedEndpoints();
+        endpoints.latencyHost = QStringLiteral("198.18.0.1"); // the stand-in answers without a network
+        auto service = std::make_unique<RecordingScanService>(endpoints, QStringLiteral(FAKE_NETPROBE_PACED));
+        RecordingScanService *sweeps = service.get();
+        const QList<SubnetDevice> found{
+            {QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")},
+            {QStringLiteral("192.168.7.20"), QStringLiteral("AA:BB:CC:00:00:14")},
+            {QStringLiteral("192.168.7.37"), QStringLiteral("AA:BB:CC:00:00:25")}};
+        sweeps->answer = found;
+        HomeController controller = stores.controller(
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        QStringList statuses;
+        connect(&controller, &HomeController::changed, this, [&] {
+            const QString status = controller.speedStatus() ? controller.speedStatus()->status : QString();
+            if (statuses.isEmpty() || statuses.last() != status)
+                statuses << status;
+        });
+        const auto rowCount = [&stores](const char *table) {
+            return awaitTask(stores.db->execute(
+                                 QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(QLatin1String(table))))
+                .rows.value(0)
+                .value(QStringLiteral("n"))
+                .toInt();
+        };
+
+        QVERIFY(disk.fill());
+        QCOMPARE(scanFailureOf(controller), std::optional(ScanFailure::Kind::NotStored));
+        QCOMPARE(controller.devices().size(), 3);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+                                             "^Erro ao salvar resultado do teste de velocidade: ")));
+        awaitTask(controller.startSpeedTest());
+        QVERIFY(!statuses.contains(QStringLiteral("done")));
+        QCOMPARE(controller.speedStatus()->status, QStringLiteral("error"));
+        QVERIFY(controller.speedResultNotStored());
+
+        // Read once there is room again (a full disk fails reads too): nothing half-stored, nothing
+        // damaged, and the next scan and test are stored.
+        QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+        for (const char *table : {"devices", "scan_history", "network_stats"})
+            QCOMPARE(rowCount(table), 0);
+        const QueryResult check = awaitTask(stores.db->execute(QStringLiteral("PRAGMA integrity_check")));
+        QCOMPARE(check.rows.value(0).value(QStringLiteral("integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        statuses.clear();
+        sweeps->answer = found;
+        awaitTask(controller.startDeviceScan());
+        awaitTask(controller.startSpeedTest());
+        QCOMPARE(statuses.last(), QStringLiteral("done"));
+        QVERIFY(!controller.speedResultNotStored());
+        QCOMPARE(rowCount("devices"), 3);
+        QCOMPARE(rowCount("scan_history"), 1);
+        QCOMPARE(rowCount("network_stats"), 1);
+    }
+
     void speedHistoryKeepsTheNewestThirtyOldestFirst()
     {
         for (int i = 1; i <= 32; ++i) {
@@ -391,6 +453,17 @@ private slots:
     }
 
 private:
+    // How a scan ended: the kind of its failure, nothing when it succeeded.
+    static std::optional<ScanFailure::Kind> scanFailureOf(HomeController &controller)
+    {
+        try {
+            awaitTask(controller.startDeviceScan());
+        } catch (const ScanFailure &failure) {
+            return failure.kind();
+        }
+        return std::nullopt;
+    }
+
     static SpeedTestEndpoints unusedEndpoints()
     {
         // Never contacted: the library is missing.
@@ -412,5 +485,12 @@ private:
     std::unique_ptr<TestStores> m_stores;
 };
 
-QTEST_GUILESS_MAIN(TstHomeController)
+int main(int argc, char **argv)
+{
+    // Before any thread exists (see SmallDisk); without root the full-disk test skips.
+    SmallDisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TstHomeController test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_home_controller.moc"

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -123,6 +124,10 @@ void home(Shots &shots)
         report.upload = LatencyWindowSummary{58, 2, 96.2, 140.8};
         rig.service->publishLatency(report);
         rig.service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 236.4, 51.2, 14));
+        // Shown as done once stored.
+        if (!QTest::qWaitFor(
+                [&rig] { return rig.controller->speedStatus()->status == QLatin1String("done"); }))
+            qFatal("the finished test was not stored");
         shots.save(shell, look.name + QStringLiteral("-tested"), {look.width, 900});
 
         rig.service->answer = {{QStringLiteral("198.18.0.1"), QStringLiteral("3C:A6:2F:11:22:33")},

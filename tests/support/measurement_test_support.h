@@ -64,6 +64,10 @@ public:
 // The three stores over a history file in a temporary folder, and home controllers built on them.
 struct TestStores
 {
+    TestStores() = default;
+    // The stores over a database file elsewhere (on a small disk, say).
+    explicit TestStores(const QString &databasePath) : db(awaitTask(AppDatabase::open(databasePath))) {}
+
     QTemporaryDir dir;
     std::shared_ptr<AppDatabase> db =
         awaitTask(AppDatabase::open(dir.filePath(QStringLiteral("lanorix.db"))));

@@ -204,5 +204,6 @@ void Speed::watchCompletion()
     // A failed test says so, with why behind the notice's toggle.
     if (outcome == SpeedCompletionWatch::Outcome::Failed)
         Dialogs::alert(this, m_controller->speedStatus()->error.value_or(QString()),
-                       I18n::t(QStringLiteral("speedTestFailed")));
+                       I18n::t(m_controller->speedResultNotStored() ? QStringLiteral("speedTestNotStored")
+                                                                    : QStringLiteral("speedTestFailed")));
 }

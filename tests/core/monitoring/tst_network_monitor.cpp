@@ -316,7 +316,8 @@ private slots:
         }
         // Due with the twelfth scan, the speed test ran once that scan had ended.
         QVERIFY(rig.home->speedStatus());
-        QCOMPARE(rig.home->speedStatus()->status, QStringLiteral("done"));
+        // Shown as done once its result is stored.
+        QTRY_COMPARE(rig.home->speedStatus()->status, QStringLiteral("done"));
         QCOMPARE(service(rig)->results.size(), 1);
         rig.change([](MonitorSettings &s) {
             s.scanEveryMinutes = 0;

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,7 +138,8 @@ private slots:
             speed->button()
                 ->click(); // the notices cover the window; the button is pressed as a keyboard would
             QTRY_COMPARE(m_rig->service->started, i + 1);
-            QCOMPARE(announced.size(), expected[i]);
+            // A finished test is announced once it is stored.
+            QTRY_COMPARE(announced.size(), expected[i]);
             QCOMPARE(notices(), expected[i]);
             QCOMPARE(speed->button()->text(), labels[i]);
             const QList<AppAlertDialog *> alerts = m_window->findChildren<AppAlertDialog *>();
@@ -162,6 +164,32 @@ private slots:
         QCOMPARE(gauge->valueInterface()->currentValue().toDouble(), 210.5);
         QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("210.50 Mbps"));
         QVERIFY(!gauge->text(QAccessible::Name).isEmpty());
+    }
+
+    // A test that finished but whose result could not be stored (the disk full, say): no success
+    // notice, an error notice that says so, the reason behind its toggle, and nothing in the history.
+    void resultThatCannotBeStoredIsNoSuccess()
+    {
+        makePage();
+        awaitTask(m_rig->stores.db->execute(
+            QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON network_stats "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+        m_rig->service->scripts = {HomeTestRig::successfulTest(123.4, 45.6, 12)};
+        Speed *speed = m_page->speed();
+        QSignalSpy announced(speed, &Speed::completionAnnounced);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Erro ao salvar resultado.*full")));
+        speed->button()->click();
+        QTRY_COMPARE(m_window->findChildren<AppAlertDialog *>().size(), 1);
+        AppAlertDialog *alert = m_window->findChildren<AppAlertDialog *>().constFirst();
+        auto *message = alert->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"));
+        QVERIFY(message);
+        QCOMPARE(message->text(), I18n::t(QStringLiteral("speedTestNotStored")));
+        auto *details = alert->findChild<QLabel *>(QStringLiteral("alertDialogErrorText"));
+        QVERIFY(details && details->text().contains(QLatin1String("full")));
+        QCOMPARE(announced.size(), 0);
+        QCOMPARE(notices(), 0);
+        QVERIFY(m_rig->controller->speedHistory().isEmpty());
     }
 
     void noNoticeAfterThePanelHasGone()
@@ -283,6 +311,8 @@ private slots:
         report.upload = LatencyWindowSummary{70, 3, 48.0, 60.0};
         m_rig->service->publishLatency(report);
         m_rig->service->publish(SpeedStatus(QStringLiteral("done"), QStringLiteral("idle"), 1, 90, 20, 9));
+        // Shown as done once stored.
+        QTRY_COMPARE(m_rig->controller->speedStatus()->status, QStringLiteral("done"));
         QVERIFY(!speed->liveLatencyLabel()->isVisible());
         LatencySummary *summary = speed->latencySummary();
         QVERIFY(summary->isVisible());
