@@ -7,8 +7,12 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -90,6 +94,22 @@ void TestKeyring::deleteEntry(const QString &service, const QString &key)
         qFatal("the keyring did not delete %s in time", qPrintable(key));
     if (job.error() != QKeychain::NoError)
         qFatal("the keyring did not delete %s: %s", qPrintable(key), qPrintable(job.errorString()));
+}
+
+void TestKeyring::killDaemon()
+{
+    Q_ASSERT(isPrivate());
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const QDBusReply<uint> pid = bus->servicePid(secretsName);
+    if (!pid.isValid() || pid.value() == 0)
+        qFatal("no keyring daemon on the test's bus: %s", qPrintable(pid.error().message()));
+    if (::kill(pid_t(pid.value()), SIGKILL) != 0)
+        qFatal("the keyring daemon %u could not be killed", pid.value());
+    for (int waited = 0; bus->isServiceRegistered(secretsName).value(); waited += 50) {
+        if (waited > callTimeoutMs)
+            qFatal("the keyring daemon's name stayed on the bus");
+        QTest::qWait(50);
+    }
 }
 
 CancellingPrompter::CancellingPrompter()

@@ -25,6 +25,9 @@ public:
     static quint64 modified(const QString &item);
     // Deletes the entry, as a person would in the keyring manager.
     static void deleteEntry(const QString &service, const QString &key);
+    // Kills the daemon that serves the keyring on the test's bus (SIGKILL, as a crash would) and waits
+    // until its name has left the bus.
+    static void killDaemon();
 };
 
 // Answers every prompt of the keyring with "cancel", as a person who dismisses the unlock dialog.

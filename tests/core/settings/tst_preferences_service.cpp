@@ -2,6 +2,7 @@
 #include "core/security/credential_store_adapter.h"
 #include "core/security/encryption_helper.h"
 #include "core/security/security_errors.h"
+#include "core/security/value_cipher.h"
 #include "core/settings/preferences_service.h"
 #include "small_disk.h"
 #include "test_keyring.h"
@@ -320,6 +321,47 @@ private slots:
             QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("disk may be full")),
                      error.what());
         }
+    }
+
+    // The keyring's daemon killed while the program runs (alone in a run of its own: the keyring is
+    // gone for the rest of it). The key read at start-up keeps serving: what was loaded reads the
+    // same and a change is saved under the same key. A first save, which needs the keyring to create
+    // a key, fails in bounded time as the keyring's failure, and nothing is stored.
+    void keyringDaemonKilled()
+    {
+        if (qEnvironmentVariableIsEmpty("LANORIX_KILL_KEYRING"))
+            QSKIP("runs alone (tst_preferences_service_keyring_killed): it kills the run's keyring");
+        {
+            auto first = newService();
+            awaitTask(first->setDarkModeToggle(true));
+        }
+        const std::optional<QString> key = storedKey();
+        QVERIFY(key);
+        // Both as the program starts: the one with a key loads it.
+        auto started = newService();
+        awaitTask(started->checkCredentialStore());
+        QCOMPARE(awaitTask(started->getDarkMode(false)), true);
+        const QString freshIni = m_dir->filePath(QStringLiteral("fresh.ini"));
+        PreferencesService fresh(std::make_unique<QSettings>(freshIni, QSettings::IniFormat),
+                                 std::make_shared<EncryptionHelper>(std::make_unique<CredentialStoreAdapter>(
+                                     m_service + QStringLiteral("-fresh"))));
+        awaitTask(fresh.checkCredentialStore());
+        QCOMPARE(fresh.status().problem, PreferencesProblem::None);
+
+        TestKeyring::killDaemon();
+        // A keyring the bus starts again comes up locked and asks to be unlocked: nobody answers.
+        CancellingPrompter prompter;
+        QCOMPARE(awaitTask(started->getDarkMode(false)), true);
+        awaitTask(started->setLocale(QStringLiteral("es")));
+        // Under the key the keyring keeps, so the next start reads it.
+        QCOMPARE(
+            ValueCipher::decrypt(ValueCipher::storedBytes(stored(PreferencesService::localeKey).toString()),
+                                 ValueCipher::decodeKey(*key)),
+            QStringLiteral("es"));
+
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(fresh.setDarkModeToggle(true)));
+        QVERIFY(!QSettings(freshIni, QSettings::IniFormat).contains(PreferencesService::darkModeKey));
+        QCOMPARE(awaitTask(fresh.getDarkMode(false)), false);
     }
 
     // Runs last: the keyring cannot be unlocked again in this run (its password is thrown away).
