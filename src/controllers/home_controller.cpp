@@ -375,11 +375,21 @@ QCoro::Task<> HomeController::fetchLastActivities()
     if (!self)
         co_return;
     try {
-        const QList<NetworkStat> latest = co_await m_history->latestSpeedTests(1);
+        // The last activity is the one made last, also when the clock has been set back since an
+        // earlier one (its date then lies before theirs).
+        const std::optional<NetworkStat> lastTest = co_await m_history->lastSpeedTest();
         if (!self)
             co_return;
-        m_lastSpeedStat = latest.isEmpty() ? std::nullopt : std::optional<NetworkStat>(latest.constFirst());
-        const std::optional<QString> lastSeen = co_await m_devicesDao->getLastScanTime();
+        m_lastSpeedStat = lastTest;
+        const std::optional<ScanHistory> lastScan = co_await m_history->lastScan();
+        if (!self)
+            co_return;
+        // Devices stored without a scan row (before there was a history) still date the last scan.
+        std::optional<QString> lastSeen;
+        if (lastScan)
+            lastSeen = lastScan->date;
+        else
+            lastSeen = co_await m_devicesDao->getLastScanTime();
         if (!self)
             co_return;
         // A date that cannot be read leaves the last scan time as it was, not gone.

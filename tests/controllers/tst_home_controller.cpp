@@ -7,6 +7,7 @@
 #include "string_list.h"
 
 #include "controllers/scan_failure.h"
+#include "core/utils/date_helper.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -404,6 +405,53 @@ private slots:
         QCOMPARE(rowCount("devices"), 3);
         QCOMPARE(rowCount("scan_history"), 1);
         QCOMPARE(rowCount("network_stats"), 1);
+    }
+
+    // The clock set back an hour between two scans and between two speed tests: what was made before
+    // carries a date an hour ahead. The last activity is what was made last; every record stays in
+    // the histories, in the order of its date.
+    void clockSetBackAnHour()
+    {
+        const QString ahead = DateHelper::toTimestamp(QDateTime::currentDateTime().addSecs(3600));
+        NetworkStat before;
+        before.date = ahead;
+        before.createdAt = ahead;
+        before.downloadSpeed = 50;
+        before.uploadSpeed = 10;
+        before.ping = 9;
+        awaitTask(m_stores->history->addSpeedTest(before));
+        ScanHistory earlierScan;
+        earlierScan.date = ahead;
+        earlierScan.ips = QStringLiteral("192.168.7.1,192.168.7.37");
+        awaitTask(m_stores->history->addScan(earlierScan));
+        awaitTask(m_stores->devices->insertOrUpdate(
+            {{QStringLiteral("ip_address"), QStringLiteral("192.168.7.1")}}));
+        awaitTask(m_stores->db->execute(QStringLiteral("UPDATE devices SET last_seen = ?"), {ahead}));
+
+        auto wifi = std::make_unique<TableWifiInfo>();
+        wifi->ip = QStringLiteral("192.168.7.37");
+        wifi->gateway = QStringLiteral("192.168.7.1");
+        SpeedTestEndpoints endpoints = unusedEndpoints();
+        endpoints.latencyHost = QStringLiteral("198.18.0.1"); // the stand-in answers without a network
+        auto service = std::make_unique<RecordingScanService>(endpoints, QStringLiteral(FAKE_NETPROBE_PACED));
+        service->answer = {{QStringLiteral("192.168.7.1"), QStringLiteral("AA:BB:CC:00:00:01")},
+                           {QStringLiteral("192.168.7.37"), QStringLiteral("AA:BB:CC:00:00:25")}};
+        HomeController controller = m_stores->controller(
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        awaitTask(controller.startDeviceScan());
+        awaitTask(controller.startSpeedTest());
+        const SpeedStatus done = *controller.speedStatus();
+        QCOMPARE(done.status, QStringLiteral("done"));
+
+        QTRY_COMPARE(controller.speedHistory().size(), 2);
+        QTRY_COMPARE(controller.scanHistory().size(), 2);
+        QCOMPARE(controller.speedHistory().last().date, ahead);
+        QCOMPARE(controller.scanHistory().last().date, ahead);
+        QVERIFY(controller.speedHistory().first().date < ahead);
+        QTRY_VERIFY(controller.lastSpeedStat() && controller.lastSpeedStat()->date < ahead);
+        QCOMPARE(controller.lastSpeedStat()->downloadSpeed, done.download);
+        QVERIFY(controller.lastScanTime());
+        QCOMPARE(*controller.lastScanTime(), DateHelper::parse(controller.scanHistory().first().date));
     }
 
     void speedHistoryKeepsTheNewestThirtyOldestFirst()

@@ -95,6 +95,20 @@ QCoro::Task<QList<ScanHistory>> HistoryStore::latestScans(int limit)
     co_return co_await store->latestScans(limit);
 }
 
+QCoro::Task<std::optional<NetworkStat>> HistoryStore::lastSpeedTest()
+{
+    const std::shared_ptr<NetworkStatsDao> store = m_speedTests;
+    const QList<NetworkStat> last = co_await store->lastStored();
+    co_return last.isEmpty() ? std::nullopt : std::optional<NetworkStat>(last.constFirst());
+}
+
+QCoro::Task<std::optional<ScanHistory>> HistoryStore::lastScan()
+{
+    const std::shared_ptr<ScanHistoryDao> store = m_scans;
+    const QList<ScanHistory> last = co_await store->lastStored();
+    co_return last.isEmpty() ? std::nullopt : std::optional<ScanHistory>(last.constFirst());
+}
+
 QCoro::Task<QList<NetworkStat>> HistoryStore::speedTestPage(std::optional<HistoryKey> after, int limit)
 {
     const std::shared_ptr<NetworkStatsDao> store = m_speedTests;

@@ -46,6 +46,9 @@ public:
     // The `limit` newest records, newest first.
     QCoro::Task<QList<NetworkStat>> latestSpeedTests(int limit);
     QCoro::Task<QList<ScanHistory>> latestScans(int limit);
+    // The record stored last, whatever its date: the last one made, also after the clock was set back.
+    QCoro::Task<std::optional<NetworkStat>> lastSpeedTest();
+    QCoro::Task<std::optional<ScanHistory>> lastScan();
     // At most `limit` records listed after `after` (from the newest when absent), newest first.
     QCoro::Task<QList<NetworkStat>> speedTestPage(std::optional<HistoryKey> after, int limit);
     QCoro::Task<QList<ScanHistory>> scanPage(std::optional<HistoryKey> after, int limit);

@@ -9,6 +9,11 @@ QString newestFirst(const QString &table)
     return u"SELECT * FROM %1 ORDER BY date DESC, id DESC"_s.arg(table);
 }
 
+QString lastStored(const QString &table)
+{
+    return u"SELECT * FROM %1 ORDER BY id DESC LIMIT 1"_s.arg(table);
+}
+
 Statement page(const QString &table, const std::optional<HistoryKey> &after, int limit)
 {
     if (!after)

@@ -20,6 +20,8 @@ struct Statement
 
 // Every row, newest first (append " LIMIT ?" for the newest few).
 QString newestFirst(const QString &table);
+// The record stored last, whatever its date says (a clock set back dates it before older ones).
+QString lastStored(const QString &table);
 // At most `limit` rows after `after` (from the newest when absent): keyset paging, so the cost of a
 // page does not grow with how far down it lies.
 Statement page(const QString &table, const std::optional<HistoryKey> &after, int limit);

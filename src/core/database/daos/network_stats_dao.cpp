@@ -37,6 +37,11 @@ QCoro::Task<QList<NetworkStat>> NetworkStatsDao::latestStats(int limit)
     co_return toStats(co_await m_db->execute(HistoryQueries::newestFirst(table) + u" LIMIT ?"_s, params));
 }
 
+QCoro::Task<QList<NetworkStat>> NetworkStatsDao::lastStored()
+{
+    co_return toStats(co_await m_db->execute(HistoryQueries::lastStored(table)));
+}
+
 QCoro::Task<QList<NetworkStat>> NetworkStatsDao::page(std::optional<HistoryKey> after, int limit)
 {
     const HistoryQueries::Statement query = HistoryQueries::page(table, after, limit);

@@ -24,6 +24,8 @@ public:
     virtual QCoro::Task<qint64> insertStat(NetworkStat stat);
     // At most `limit` records, newest first.
     virtual QCoro::Task<QList<NetworkStat>> latestStats(int limit = defaultLimit);
+    // The record stored last (none or one), whatever its date.
+    virtual QCoro::Task<QList<NetworkStat>> lastStored();
     // At most `limit` records listed after `after` (from the newest when absent), newest first; read
     // through the date index, so a page costs the same however long the history is.
     virtual QCoro::Task<QList<NetworkStat>> page(std::optional<HistoryKey> after, int limit);

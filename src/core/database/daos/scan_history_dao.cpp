@@ -41,6 +41,11 @@ QCoro::Task<QList<ScanHistory>> ScanHistoryDao::latestScans(int limit)
     co_return toScans(co_await m_db->execute(HistoryQueries::newestFirst(table) + u" LIMIT ?"_s, params));
 }
 
+QCoro::Task<QList<ScanHistory>> ScanHistoryDao::lastStored()
+{
+    co_return toScans(co_await m_db->execute(HistoryQueries::lastStored(table)));
+}
+
 QCoro::Task<QList<ScanHistory>> ScanHistoryDao::page(std::optional<HistoryKey> after, int limit)
 {
     const HistoryQueries::Statement query = HistoryQueries::page(table, after, limit);

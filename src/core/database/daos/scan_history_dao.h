@@ -27,6 +27,8 @@ public:
     virtual QCoro::Task<QList<ScanHistory>> getAll();
     // The `limit` newest scans, newest first.
     virtual QCoro::Task<QList<ScanHistory>> latestScans(int limit = defaultLimit);
+    // The scan stored last (none or one), whatever its date.
+    virtual QCoro::Task<QList<ScanHistory>> lastStored();
     // At most `limit` scans listed after `after` (from the newest when absent), newest first, through
     // the date index.
     virtual QCoro::Task<QList<ScanHistory>> page(std::optional<HistoryKey> after, int limit);
