@@ -31,7 +31,8 @@ typedef void (*transfer_progress_fn)(double, double, double, double);
 /* 1 when a TCP connection to the dotted IPv4 address and port opens within 200 ms, else 0. */
 NETPROBE_API int is_reachable(const char *address, int port);
 
-/* Milliseconds a TCP connect to host:port took; -1.0 on any failure. */
+/* Milliseconds a TCP connect to host:port took; -1.0 on any failure, and where the platform can tell,
+ * also when the handshake had to be sent again (its time is then the retry timer's, not the path's). */
 NETPROBE_API double measure_latency(const char *host, int port);
 
 /* ARP sweep of base.1 .. base.254. Returns the library's static result text,

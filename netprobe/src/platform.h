@@ -43,6 +43,9 @@ ConnectStart startConnect(Socket socket, Ipv4 address, int port);
 int waitWritable(Socket socket, int milliseconds);
 // The socket's pending error (0: none).
 int pendingError(Socket socket);
+// Whether a connected socket's handshake had to be sent again (a SYN or its answer was lost): its time
+// is then the kernel's retry timer, not the path's latency. False where the platform cannot tell.
+bool handshakeRetransmitted(Socket socket);
 
 void setReceiveBuffer(Socket socket, int bytes);
 // Where acknowledgedBytes cannot be told, the platform may keep the send buffer smaller than asked, so

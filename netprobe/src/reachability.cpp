@@ -39,7 +39,11 @@ extern "C" NETPROBE_API double measure_latency(const char *host, int port)
     if (s == np::kNoSocket)
         return -1.0;
     // Name resolution stays outside the measured interval.
-    const double seconds = connect_within(s, target, port, kConnectLimitMs, token);
+    double seconds = connect_within(s, target, port, kConnectLimitMs, token);
+    // A handshake sent again measured the kernel's retry timer (a second or more), not the path: no
+    // sample rather than a wrong one.
+    if (seconds >= 0.0 && np::handshakeRetransmitted(s))
+        seconds = -1.0;
     np::closeSocket(s);
     return seconds >= 0.0 ? seconds * 1000.0 : -1.0;
 }

@@ -117,7 +117,9 @@ QCoro::Task<> NativeSpeedTestService::startTest()
         co_await _sampleIdleLatency();
         if (!self)
             co_return;
-        m_ping = ping;
+        // The first sample that succeeded: a lost one is no measurement, and the idle samples taken
+        // just after it are of the same quiet link.
+        m_ping = m_idleSeries.samples.isEmpty() ? 0.0 : m_idleSeries.samples.constFirst();
         m_phase = Phase::Download;
         _emitStatus(statusRunning, phaseDownload, 0, 0, 0, m_ping);
 

@@ -14,6 +14,7 @@ class TstReachability : public QObject
     TestLan m_lan;
     TcpTestPeer m_peer;     // 198.18.0.20:8080 on the LAN
     TcpTestPeer m_loopback; // 127.0.0.1:8080 on the PC, reached through the name "localhost"
+    TcpTestPeer m_lossy;    // 198.18.0.20:8082, whose first handshake of each connect is lost
 
 private slots:
     void initTestCase()
@@ -28,6 +29,14 @@ private slots:
                  qPrintable(m_peer.error()));
         QVERIFY2(m_loopback.listen(m_lan.pcNamespace(), QStringLiteral("127.0.0.1"), 8080, {}),
                  qPrintable(m_loopback.error()));
+        QVERIFY2(m_lossy.listen(m_lan.lanNamespace(), QStringLiteral("198.18.0.20"), 8082, {}),
+                 qPrintable(m_lossy.error()));
+        // Every other handshake that opens a connection to port 8082 is lost: each first one.
+        QVERIFY(m_lan.firewall(
+            m_lan.lanNamespace(),
+            QStringLiteral("table inet lossy { chain input { type filter hook input priority 0; "
+                           "tcp dport 8082 tcp flags & (syn | ack) == syn "
+                           "numgen inc mod 2 == 0 drop; }; }")));
     }
 
     void isReachable_data()
@@ -73,6 +82,8 @@ private slots:
             << QByteArrayLiteral("no-such-host.invalid") << 8080 << false << false;
         // Without a limit of its own the connect would wait for the kernel's SYN retries (~2 min).
         QTest::newRow("host drops SYNs") << QByteArrayLiteral("198.18.0.7") << 8080 << false << true;
+        // The connect opens after the kernel's retry, a second later: that second is no latency.
+        QTest::newRow("first handshake lost") << QByteArrayLiteral("198.18.0.20") << 8082 << false << false;
     }
     void measureLatency()
     {

@@ -187,6 +187,48 @@ private slots:
         I18n::catalogue().load(QStringLiteral("pt"));
     }
 
+    // One packet in ten lost each way for the whole test (nftables at both ends' input). The test
+    // ends with a measurement that is one, stored as shown (rates above zero, a ping of the link
+    // rather than of the kernel's retry timer, which a lost handshake would make a second or more),
+    // or with an error in words and nothing stored; never a success made of zeros.
+    void speedTestOnALossyLink()
+    {
+        TestLan lan;
+        TestLan::Options options;
+        options.httpHost = 30;
+        options.rate = QStringLiteral("200mbit");
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        const QString lossy =
+            QStringLiteral("table inet lossy { chain input { type filter hook input priority "
+                           "0; numgen random mod 10 == 0 drop; }; }");
+        QVERIFY(lan.firewall(lan.pcNamespace(), lossy));
+        QVERIFY(lan.firewall(lan.lanNamespace(), lossy));
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        SpeedTestTiming timing;
+        timing.transferWindow = std::chrono::seconds(3);
+        HomeController controller = speedTestController(80, 8, timing);
+        awaitTask(controller.startSpeedTest(), 60000);
+
+        const SpeedStatus status = *controller.speedStatus();
+        const QList<NetworkStat> stored = awaitTask(m_stores->stats->latestStats());
+        qInfo("10 %% loss: %s, ping %.1f ms, %.1f / %.1f Mbps%s", qPrintable(status.status), status.ping,
+              status.download, status.upload, qPrintable(status.error.value_or(QString())));
+        if (status.status == QLatin1String("error")) {
+            QVERIFY(status.error && !status.error->isEmpty());
+            QCOMPARE(stored.size(), 0);
+            return;
+        }
+        QCOMPARE(status.status, QStringLiteral("done"));
+        QVERIFY2(status.download > 0 && status.upload > 0, "a result without a rate");
+        QVERIFY2(status.ping > 0 && status.ping < 900, qPrintable(QString::number(status.ping)));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().downloadSpeed, status.download);
+        QCOMPARE(stored.first().uploadSpeed, status.upload);
+        QCOMPARE(stored.first().ping, status.ping);
+    }
+
     void deviceScanOnTheLan_data()
     {
         QTest::addColumn<bool>("fromWifi");

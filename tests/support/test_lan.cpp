@@ -238,6 +238,22 @@ void TestLan::down()
         qDebug() << "testlan down failed:" << p.readAllStandardError();
 }
 
+bool TestLan::firewall(const QString &netns, const QString &rules) const
+{
+    QProcess nft;
+    nft.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), netns,
+                                     QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-")});
+    if (!nft.waitForStarted(10000))
+        return false;
+    nft.write(rules.toUtf8());
+    nft.closeWriteChannel();
+    if (!nft.waitForFinished(10000) || nft.exitStatus() != QProcess::NormalExit || nft.exitCode() != 0) {
+        qDebug() << "nft failed:" << nft.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
 NetnsScope::NetnsScope(const QString &netns)
 {
     m_saved = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);

@@ -81,6 +81,9 @@ public:
     // file's content) after accepting it.
     QString sinkResetPath() const { return m_stateDir + QStringLiteral("/sink-reset-after"); }
 
+    // Loads nftables rules (nft -f syntax) into one of the LAN's namespaces, e.g. to drop some of
+    // what reaches it. Drop at the input hook: a drop at output fails the sender's call instead.
+    bool firewall(const QString &netns, const QString &rules) const;
     // A command line that runs the command on the PC: ip netns exec <name>-c command...
     QStringList pcCommand(const QStringList &command) const;
     // The same as the user nobody (setpriv): no capability and no group of root's, as a normal user.

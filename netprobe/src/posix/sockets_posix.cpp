@@ -124,6 +124,14 @@ int pendingError(Socket socket)
     return error;
 }
 
+bool handshakeRetransmitted(Socket socket)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return ::getsockopt(fd(socket), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_total_retrans > 0;
+}
+
 void setReceiveBuffer(Socket socket, int bytes)
 {
     ::setsockopt(fd(socket), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);

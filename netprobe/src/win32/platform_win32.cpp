@@ -149,6 +149,12 @@ int pendingError(Socket socket)
     return error;
 }
 
+bool handshakeRetransmitted(Socket)
+{
+    // SIO_TCP_INFO could tell (SynRetrans) from Windows 10 1703; not used yet.
+    return false;
+}
+
 void setReceiveBuffer(Socket socket, int bytes)
 {
     setsockopt(handle(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
