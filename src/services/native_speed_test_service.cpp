@@ -1,6 +1,7 @@
 #include "services/native_speed_test_service.h"
 
 #include "build_config.h"
+#include "core/connectivity/name_lookup.h"
 #include "core/i18n/i18n.h"
 #include "core/native/latency_sampler.h"
 #include "core/native/native_functions.h"
@@ -105,6 +106,18 @@ QCoro::Task<> NativeSpeedTestService::startTest()
 
     std::exception_ptr failure;
     try {
+        // A server name without an address ends the test here, within a bound, and says so: the
+        // library would wait for the resolver once per connection and count each as failed.
+        const QString server = m_endpoints.speedTestHost;
+        QCoro::Task<bool> lookup = m_nameCheck ? m_nameCheck(server, m_timing.nameLookupLimit)
+                                               : NameLookup::resolves(server, m_timing.nameLookupLimit);
+        const bool found = co_await lookup;
+        if (!self)
+            co_return;
+        if (!found)
+            throw std::runtime_error(
+                I18n::t(QStringLiteral("speedTestNameNotFound"), {{QStringLiteral("host"), server}})
+                    .toStdString());
         m_progressCallback.open([this](double rate, double fraction) { _onSpeedUpdate(rate, fraction); });
 
         m_idleSeries = {};

@@ -38,6 +38,9 @@ struct SpeedTestTiming
     int idleSamples = 10;
     std::chrono::milliseconds idleInterval{100};
     std::chrono::milliseconds loadedInterval{200};
+    // How long the test waits for the resolver to give the server's address (a name server that
+    // drops queries holds a look-up for about 10 s).
+    std::chrono::milliseconds nameLookupLimit{10000};
     // Test setting: ends each transfer this long after its start (the library's own window is 15 s),
     // through the library's stop of every probe then running, so never with a sweep under way.
     std::optional<std::chrono::milliseconds> transferWindow;
@@ -68,6 +71,11 @@ public:
 
     // Takes effect from the next test.
     void setTiming(const SpeedTestTiming &timing) { m_timing = timing; }
+    // Whether the server's name gives an address within the limit; the system resolver by default.
+    // Tests whose stand-in library reads a meaning into the name replace it, so that no look-up leaves
+    // the machine.
+    using NameCheck = std::function<QCoro::Task<bool>(QString host, std::chrono::milliseconds limit)>;
+    void setNameCheck(NameCheck check) { m_nameCheck = std::move(check); }
 
     bool isRunning() const { return m_running; }
     bool isDisposed() const { return m_disposed; }
@@ -98,6 +106,7 @@ protected:
 private:
     SpeedTestEndpoints m_endpoints;
     SpeedTestTiming m_timing;
+    NameCheck m_nameCheck;
     QString m_libraryPath;
     SpeedProgressCallback m_progressCallback;
     bool m_running = false;

@@ -19,6 +19,12 @@ void log(const QString &line)
     qDebug().noquote() << line;
 }
 
+UpdateCheck failed(const QString &line)
+{
+    log(line);
+    return UpdateCheck{std::nullopt, line};
+}
+
 } // namespace
 
 UpdateService::UpdateService(QUrl feedUrl, QString runningVersion, std::chrono::milliseconds answerTimeout)
@@ -30,9 +36,16 @@ UpdateService::UpdateService(QUrl feedUrl, QString runningVersion, std::chrono::
 QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool automaticUpdates,
                                                                          bool forceCheck)
 {
+    const UpdateCheck result = co_await check(automaticUpdates, forceCheck);
+    co_return result.update;
+}
+
+QCoro::Task<UpdateCheck> UpdateService::check(bool automaticUpdates, bool forceCheck)
+{
     if (!automaticUpdates && !forceCheck) {
         log(QStringLiteral("Update check disabled by user."));
-        co_return std::nullopt;
+        const UpdateCheck nothing;
+        co_return nothing;
     }
 
     QNetworkRequest request(m_feedUrl);
@@ -53,42 +66,37 @@ QCoro::Task<std::optional<AppUpdateInfo>> UpdateService::checkForUpdates(bool au
     co_await reply.get();
     deadline.stop();
 
-    if (timedOut) {
-        log(QStringLiteral("Error checking for updates: no answer within %1 ms")
-                .arg(m_answerTimeout.count()));
-        co_return std::nullopt;
-    }
+    if (timedOut)
+        co_return failed(QStringLiteral("Error checking for updates: no answer within %1 ms")
+                             .arg(m_answerTimeout.count()));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // No answer at all: refused, unreachable, a certificate that does not verify.
-        log(QStringLiteral("Error checking for updates: ") + reply->errorString());
-        co_return std::nullopt;
+        co_return failed(QStringLiteral("Error checking for updates: ") + reply->errorString());
     }
-    if (status.toInt() != 200) {
-        log(QStringLiteral("Failed to fetch update info: ") + QString::number(status.toInt()));
-        co_return std::nullopt;
-    }
+    if (status.toInt() != 200)
+        co_return failed(QStringLiteral("Failed to fetch update info: ") + QString::number(status.toInt()));
 
     HttpResponse response;
     response.statusCode = status.toInt();
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     response.body = reply->readAll();
     const UpdateFeed::Reading feed = UpdateFeed::read(response);
-    if (!feed.info) {
-        log(feed.failure);
-        co_return std::nullopt;
-    }
+    if (!feed.info)
+        co_return failed(feed.failure);
     try {
         if (_isNewVersionAvailable(feed.info->latest.version)) {
-            AppUpdateInfo info = *feed.info;
-            co_return info;
+            UpdateCheck found;
+            found.update = *feed.info;
+            co_return found;
         }
     } catch (const std::exception &e) {
         // A version that is not made of decimal numbers.
-        log(QStringLiteral("Error parsing update info: ") + QString::fromUtf8(e.what()));
+        co_return failed(QStringLiteral("Error parsing update info: ") + QString::fromUtf8(e.what()));
     }
-    co_return std::nullopt;
+    const UpdateCheck nothing;
+    co_return nothing;
 }
 
 bool UpdateService::_isNewVersionAvailable(const QString &version) const

@@ -9,6 +9,14 @@
 #include <chrono>
 #include <optional>
 
+// What one check learned: the newer release, if there is one, and why the feed could not be read
+// or understood, if it could not (the text of the diagnostic log).
+struct UpdateCheck
+{
+    std::optional<AppUpdateInfo> update;
+    std::optional<QString> failure;
+};
+
 // Asks the product's release feed whether a newer release than the running one exists.
 class UpdateService
 {
@@ -24,6 +32,9 @@ public:
     // Yields the feed's record when it announces a higher version; nothing otherwise, and nothing
     // without a request when neither automatic checks are on nor the check is forced. Never fails.
     QCoro::Task<std::optional<AppUpdateInfo>> checkForUpdates(bool automaticUpdates, bool forceCheck = false);
+    // The same check, saying also why it learned nothing: a person who asked must not be told that
+    // no update exists when the feed was never read (no name server, no connection, no answer).
+    QCoro::Task<UpdateCheck> check(bool automaticUpdates, bool forceCheck = false);
 
     const QUrl &feedUrl() const { return m_feedUrl; }
     const QString &runningVersion() const { return m_runningVersion; }

@@ -5,11 +5,14 @@
 #include "core/i18n/translation_catalogue.h"
 #include "measurement_test_basics.h"
 #include "measurement_test_support.h"
+#include "services/update_service.h"
+#include "small_disk.h"
 #include "test_lan.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,12 +29,14 @@ class TstMeasurementLan : public QObject
     Q_OBJECT
 
     // A home controller whose speed tests run against host 30 of the test LAN, at this port.
-    HomeController speedTestController(int port, int connections, const SpeedTestTiming &timing = {})
+    // The server may be named by a host name instead of its address.
+    HomeController speedTestController(int port, int connections, const SpeedTestTiming &timing = {},
+                                       const QString &serverName = {})
     {
         const QString server = TestLan::hostAddress(30);
         auto service = std::make_unique<NativeSpeedTestService>(
-            SpeedTestEndpoints{server, port, server, port, QStringLiteral("/1GB.zip"),
-                               QStringLiteral("/upload.php"), connections},
+            SpeedTestEndpoints{server, port, serverName.isEmpty() ? server : serverName, port,
+                               QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), connections},
             netprobeLibrary);
         service->setTiming(timing);
         return m_stores->controller(
@@ -229,6 +234,56 @@ private slots:
         QCOMPARE(stored.first().ping, status.ping);
     }
 
+    // The PC's name server drops every query. What needs a name ends within its limit and says so:
+    // the update check with its failure, a speed test against a server named by name with a message
+    // that names it, storing nothing. What needs no name goes on: a test against the server's
+    // address measures and is stored. (The update check comes first: the resolver's own retries
+    // outlive every limit here, and the process waits for them only at its exit.)
+    void silentNameServer()
+    {
+        TestLan lan;
+        TestLan::Options options;
+        options.httpHost = 30;
+        options.rate = QStringLiteral("200mbit");
+        QVERIFY2(lan.up(options), qPrintable(lan.error()));
+        QVERIFY(
+            lan.firewall(lan.pcNamespace(), QStringLiteral("table inet quiet { chain input { type filter "
+                                                           "hook input priority 0; meta l4proto { tcp, udp } "
+                                                           "th dport 53 drop; }; }")));
+        PcNameFiles names(lan);
+        if (!names.ok())
+            QSKIP("needs mounts of its own to resolve as the PC does");
+        NetnsScope inLan(lan.pcNamespace());
+        QVERIFY(inLan.ok());
+
+        UpdateService updates(QUrl(QStringLiteral("http://feed.lan/releases.json")), QStringLiteral("1.0.0"),
+                              std::chrono::seconds(3));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error checking for updates: ")));
+        const UpdateCheck check = awaitTask(updates.check(true, true), 10000);
+        QVERIFY(!check.update);
+        QVERIFY(check.failure);
+
+        SpeedTestTiming timing;
+        timing.nameLookupLimit = std::chrono::seconds(2);
+        timing.transferWindow = std::chrono::seconds(2);
+        HomeController named = speedTestController(80, 4, timing, QStringLiteral("speedtest.lan"));
+        I18n::catalogue().load(QStringLiteral("en"));
+        const QString reason = QStringLiteral(
+            "The address of speedtest.lan could not be found: the network's name server did not answer "
+            "or does not know it. Check the connection and try again.");
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Native Speed Test Error: ") + reason));
+        awaitTask(named.startSpeedTest(), 10000);
+        I18n::catalogue().load(QStringLiteral("pt"));
+        QCOMPARE(named.speedStatus(), std::optional(SpeedStatus(QStringLiteral("error"),
+                                                                QStringLiteral("idle"), 0, 0, 0, 0, reason)));
+        QCOMPARE(awaitTask(m_stores->stats->latestStats()).size(), 0);
+
+        HomeController byAddress = speedTestController(80, 4, timing);
+        awaitTask(byAddress.startSpeedTest(), 60000);
+        QCOMPARE(byAddress.speedStatus()->status, QStringLiteral("done"));
+        QCOMPARE(awaitTask(m_stores->stats->latestStats()).size(), 1);
+    }
+
     void deviceScanOnTheLan_data()
     {
         QTest::addColumn<bool>("fromWifi");
@@ -308,5 +363,13 @@ private:
     std::unique_ptr<TestStores> m_stores;
 };
 
-QTEST_GUILESS_MAIN(TstMeasurementLan)
+int main(int argc, char **argv)
+{
+    // Before any thread exists: the silent name server's test binds the PC's resolv.conf in mounts
+    // of the process's own (see SmallDisk).
+    SmallDisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TstMeasurementLan test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_measurement_lan.moc"

@@ -217,6 +217,8 @@ private slots:
         SpeedTestEndpoints endpoints = testEndpoints();
         endpoints.speedTestHost = server;
         NativeSpeedTestService service(endpoints, QStringLiteral(FAKE_NETPROBE));
+        // The stand-in reads what to do from the server's name: no resolver is asked for it.
+        service.setNameCheck([](QString, std::chrono::milliseconds) -> QCoro::Task<bool> { co_return true; });
         QSignalSpy spy(&service, &NativeSpeedTestService::speedUpdates);
         QSignalSpy reports(&service, &NativeSpeedTestService::latencyMeasured);
         if (recordsBeforeTheEnd >= 0)

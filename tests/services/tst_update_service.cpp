@@ -160,7 +160,9 @@ private slots:
         QVERIFY(server.listenOnLoopback());
         UpdateService service(feedUrl(server), QStringLiteral("1.9.3"));
 
-        const std::optional<AppUpdateInfo> info = awaitTask(service.checkForUpdates(true));
+        // What the settings screen's check learns: the failure, when there is one, is the logged line.
+        const UpdateCheck result = awaitTask(service.check(true));
+        const std::optional<AppUpdateInfo> &info = result.update;
         QCOMPARE(info.has_value(), !expectedVersion.isEmpty());
         if (info) {
             QCOMPARE(info->latest.version, expectedVersion);
@@ -176,9 +178,11 @@ private slots:
         }
         if (expectedLog.isEmpty()) {
             QCOMPARE(g_log, QStringList());
+            QCOMPARE(result.failure, std::nullopt);
         } else {
             QCOMPARE(g_log.size(), 1);
             QVERIFY2(g_log.first().startsWith(expectedLog), qPrintable(g_log.first()));
+            QCOMPARE(result.failure, std::optional(g_log.first()));
         }
 
         QCOMPARE(server.requests().size(), 1);
@@ -234,8 +238,10 @@ private slots:
         QVERIFY(server.listenOnLoopback());
         UpdateService service(feedUrl(server), QStringLiteral("1.9.3"), std::chrono::milliseconds(1000));
 
-        QVERIFY(!awaitTask(service.checkForUpdates(true, true), 10000).has_value());
+        const UpdateCheck result = awaitTask(service.check(true, true), 10000);
+        QVERIFY(!result.update);
         QCOMPARE(g_log, QStringList{QStringLiteral("Error checking for updates: no answer within 1000 ms")});
+        QCOMPARE(result.failure, std::optional(g_log.first()));
     }
 
     void openableUrls_data()

@@ -9,8 +9,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -274,4 +278,41 @@ NetnsScope::~NetnsScope()
     if (m_ok && ::setns(m_saved, CLONE_NEWNET) != 0)
         qFatal("cannot return to the original network namespace");
     ::close(m_saved);
+}
+
+namespace {
+
+// Whether this process has mounts of its own, apart from those of the process that started it: never
+// bind anything over the machine's files.
+bool inPrivateMounts()
+{
+    struct stat own = {};
+    struct stat parent = {};
+    const QByteArray parentMounts = "/proc/" + QByteArray::number(getppid()) + "/ns/mnt";
+    return stat("/proc/self/ns/mnt", &own) == 0 && stat(parentMounts.constData(), &parent) == 0 &&
+           own.st_ino != parent.st_ino;
+}
+
+} // namespace
+
+PcNameFiles::PcNameFiles(const TestLan &lan)
+{
+    if (!inPrivateMounts())
+        return;
+    for (const char *name : {"resolv.conf", "hosts"}) {
+        const QByteArray source =
+            QStringLiteral("/etc/netns/%1/%2").arg(lan.pcNamespace(), QLatin1String(name)).toLocal8Bit();
+        const QByteArray target = QByteArray("/etc/") + name;
+        if (mount(source.constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            qDebug() << "cannot bind" << source << "over" << target << strerror(errno);
+            return;
+        }
+        m_mounted << target;
+    }
+}
+
+PcNameFiles::~PcNameFiles()
+{
+    for (const QByteArray &target : std::as_const(m_mounted))
+        umount2(target.constData(), MNT_DETACH);
 }

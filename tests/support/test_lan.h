@@ -118,6 +118,23 @@ private:
     bool m_ok = false;
 };
 
+// While it lives, this process resolves names as the LAN's PC does: the PC's resolv.conf and hosts
+// (what ip netns exec mounts) are bound over the machine's. Only inside a mount namespace of the
+// process's own (SmallDisk::enterPrivateMounts() first thing in main()); ok() is false otherwise, and
+// nothing is mounted.
+class PcNameFiles
+{
+public:
+    explicit PcNameFiles(const TestLan &lan);
+    ~PcNameFiles();
+    PcNameFiles(const PcNameFiles &) = delete;
+    PcNameFiles &operator=(const PcNameFiles &) = delete;
+    bool ok() const { return m_mounted.size() == 2; }
+
+private:
+    QList<QByteArray> m_mounted;
+};
+
 #define TESTLAN_REQUIRE()                                                                                    \
     do {                                                                                                     \
         const QString reason_ = TestLan::unavailableReason();                                                \

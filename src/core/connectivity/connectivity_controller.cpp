@@ -1,62 +1,16 @@
 #include "core/connectivity/connectivity_controller.h"
 
 #include "build_config.h"
+#include "core/connectivity/name_lookup.h"
 
 #include <QCoroSignal>
 #include <QDebug>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QPromise>
 #include <QTimer>
 
 #include <exception>
-#include <string>
-#include <thread>
-
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <netdb.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#endif
-
-namespace {
-
-// The system resolver blocks, possibly far longer than our limit, so each look-up gets a thread of
-// its own that nobody waits for: a hung resolver then costs one idle thread, never the UI, never
-// the shared pool, never the exit. The thread touches nothing but its own copies and the promise.
-QFuture<bool> resolveOnWorker(const QString &host)
-{
-    QPromise<bool> promise;
-    QFuture<bool> future = promise.future();
-    promise.start();
-    std::thread([name = host.toStdString(), promise = std::move(promise)]() mutable {
-#ifdef Q_OS_WIN
-        WSADATA wsa;
-        const bool started = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
-#endif
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC; // IPv4 or IPv6, whichever the resolver has
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo *found = nullptr;
-        const bool resolved = getaddrinfo(name.c_str(), nullptr, &hints, &found) == 0 && found != nullptr &&
-                              found->ai_addr != nullptr && found->ai_addrlen > 0;
-        if (found)
-            freeaddrinfo(found);
-#ifdef Q_OS_WIN
-        if (started)
-            WSACleanup();
-#endif
-        promise.addResult(resolved);
-        promise.finish();
-    }).detach();
-    return future;
-}
-
-} // namespace
 
 ConnectivityController::ConnectivityController(QObject *parent)
     : ConnectivityController(QString::fromUtf8(BuildConfig::connectivityProbeHost), std::chrono::seconds(10),
@@ -68,7 +22,8 @@ ConnectivityController::ConnectivityController(QString probeHost, std::chrono::m
                                                std::chrono::milliseconds lookupTimeout, QObject *parent,
                                                Resolver resolver)
     : ObservableController(parent), m_probeHost(std::move(probeHost)), m_checkInterval(checkInterval),
-      m_lookupTimeout(lookupTimeout), m_resolver(resolver ? std::move(resolver) : Resolver(resolveOnWorker))
+      m_lookupTimeout(lookupTimeout),
+      m_resolver(resolver ? std::move(resolver) : Resolver(NameLookup::resolveOnWorker))
 {
 }
 

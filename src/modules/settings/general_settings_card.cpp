@@ -59,17 +59,20 @@ QCoro::Task<> GeneralSettingsCard::checkForUpdates()
     if (!service)
         co_return;
     setChecking(true);
-    std::optional<AppUpdateInfo> update;
+    UpdateCheck result;
     std::exception_ptr failure;
     try {
-        update = co_await service->checkForUpdates(m_settings.automaticUpdates(), true);
+        result = co_await service->check(m_settings.automaticUpdates(), true);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
+    const std::optional<AppUpdateInfo> &update = result.update;
     if (failure)
         Dialogs::alert(this, failureText(failure), I18n::t(QStringLiteral("updateCheckError")));
+    else if (result.failure)
+        Dialogs::alert(this, *result.failure, I18n::t(QStringLiteral("updateCheckError")));
     else if (!update)
         Dialogs::success(this, I18n::t(QStringLiteral("noUpdateAvailable")));
     else

@@ -318,6 +318,7 @@ const RequiredKey kRequiredKeys[] = {
     {"speedTestCompleted", ""},
     {"speedTestDownloadInterrupted", "failed connections"},
     {"speedTestFailed", ""},
+    {"speedTestNameNotFound", "host"},
     {"speedTestNotStored", ""},
     {"speedTestServerErrorStatus", "status"},
     {"speedTestUploadInterrupted", "failed connections"},

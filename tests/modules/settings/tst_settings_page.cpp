@@ -478,12 +478,16 @@ private slots:
         button->click();
         QTest::keyClick(button, Qt::Key_Return);
         QVERIFY(page.generalCard()->isChecking());
-        // The feed goes away: the one check ends (with no update), and only one ever ran.
+        // The feed goes away: the one check ends, and only one ever ran. The feed was never read, so
+        // the person hears that the check failed, not that no update exists.
         const qsizetype received = m_server->requests().size();
         m_server.reset();
         QTRY_VERIFY(!page.generalCard()->isChecking());
         QCOMPARE(received, 1);
-        QCOMPARE(page.findChildren<SuccessDialog *>().size(), 1);
+        QCOMPARE(page.findChildren<AppAlertDialog *>().size(), 1);
+        QVERIFY(!shownNotice<SuccessDialog>(&page));
+        QCOMPARE(noticeText(shownNotice<AppAlertDialog>(&page), "alertDialogSubtitle"),
+                 I18n::t(QStringLiteral("updateCheckError")));
         QCOMPARE(button->text(), QStringLiteral("Verificar atualizações agora"));
     }
 
