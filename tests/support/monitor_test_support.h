@@ -42,6 +42,13 @@ public:
         m_now = target;
     }
 
+    // The time is set back, as a person or a time server may do.
+    void setTimeBack(std::chrono::milliseconds by)
+    {
+        m_now -= by;
+        emit setBack(by);
+    }
+
 private:
     // Some Saturday afternoon.
     std::chrono::milliseconds m_now{std::chrono::milliseconds(1772896500000)};

@@ -27,6 +27,7 @@ CheckSchedule::CheckSchedule(ScheduleClock *clock, ScheduledChecks checks, QObje
     if (!m_checks.randomOffset)
         m_checks.randomOffset = [](qint64 bound) { return QRandomGenerator::global()->bounded(bound); };
     connect(m_clock, &ScheduleClock::due, this, &CheckSchedule::onDue);
+    connect(m_clock, &ScheduleClock::setBack, this, &CheckSchedule::onSetBack);
 }
 
 CheckSchedule::~CheckSchedule()
@@ -85,6 +86,17 @@ void CheckSchedule::onDue()
         planTest(nextAfter(*m_testSlot, m_testPeriod, now));
     }
     runDue();
+    arm();
+}
+
+// The plan keeps its spacing in time that really passes: a clock set back an hour would otherwise
+// hold every check an hour longer.
+void CheckSchedule::onSetBack(milliseconds by)
+{
+    for (std::optional<milliseconds> *planned : {&m_nextScan, &m_testSlot, &m_nextTest}) {
+        if (*planned)
+            **planned -= by;
+    }
     arm();
 }
 

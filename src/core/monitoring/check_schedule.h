@@ -59,6 +59,7 @@ signals:
 
 private:
     void onDue();
+    void onSetBack(std::chrono::milliseconds by);
     void runDue();
     void arm();
     void planTest(std::chrono::milliseconds slot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,16 +22,22 @@ public:
 
 signals:
     void due();
+    // The time was set back by `by` (a change of the clock, not time passing): what was planned
+    // against the old time comes `by` earlier on the new one.
+    void setBack(std::chrono::milliseconds by);
 };
 
 // The wall clock. It looks again at least once a minute, so that a sleep of the PC or a change of
-// the time is noticed within a minute rather than after a whole period.
+// the time is noticed within a minute rather than after a whole period. A wall clock that moved
+// back further than the time that passed since the last look (by the monotonic clock) was set back.
 class SystemScheduleClock : public ScheduleClock
 {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds longestWait{60000};
+    // Smaller differences are the clock being disciplined, not set.
+    static constexpr std::chrono::milliseconds setBackAtLeast{10000};
 
     explicit SystemScheduleClock(QObject *parent = nullptr);
 
@@ -40,8 +47,11 @@ public:
 
 private:
     void tick();
+    void noticeSetBack();
 
     QTimer m_timer;
+    QElapsedTimer m_sinceLook;
+    std::chrono::milliseconds m_lastLook{0};
     std::chrono::milliseconds m_when{0};
     bool m_armed = false;
 };

@@ -202,6 +202,52 @@ private slots:
         QCOMPARE(rig.schedule->nextTestAt(), std::optional<milliseconds>(now + 50min + 60000ms));
     }
 
+    // The clock is set back an hour ten minutes after the last scan: the next scan still comes five
+    // minutes later, not an hour and five minutes, and so does the speed test.
+    void aClockSetBackKeepsTheSpacing()
+    {
+        Rig rig;
+        const milliseconds start = rig.clock.now();
+        rig.schedule->setPeriods(15min, 1h);
+        rig.clock.advance(10min);
+        rig.clock.setTimeBack(1h);
+        QCOMPARE(rig.schedule->nextScanAt(), std::optional<milliseconds>(start + 15min - 1h));
+        rig.clock.advance(5min);
+        QCOMPARE(rig.scans, (QList<milliseconds>{start + 15min - 1h}));
+        rig.clock.advance(45min);
+        QCOMPARE(rig.tests, (QList<milliseconds>{start + 1h - 1h}));
+        QCOMPARE(rig.scans.size(), 4);
+    }
+
+    // The wall clock notices a set-back when it looks again while a check is planned; a plan made
+    // after a pause starts on the new time.
+    void theWallClockNoticesASetBack()
+    {
+        struct FakeWall : SystemScheduleClock
+        {
+            milliseconds wall{1772896500000};
+            milliseconds now() const override { return wall; }
+        } clock;
+        QSignalSpy back(&clock, &ScheduleClock::setBack);
+        const milliseconds start = clock.wall;
+        clock.wakeAt(start + 10min);
+        clock.wall = start - 1h;
+        clock.wakeAt(start + 10min);
+        QCOMPARE(back.size(), 1);
+        const auto by = back.takeFirst().at(0).value<milliseconds>();
+        QVERIFY2(by >= 1h && by < 1h + 5s, qPrintable(QString::number(by.count())));
+
+        clock.wall -= 2s; // the clock being disciplined
+        clock.wakeAt(start + 10min);
+        QCOMPARE(back.size(), 0);
+
+        clock.stop();
+        clock.wall -= 3h;
+        clock.wakeAt(clock.wall + 15min);
+        QCOMPARE(back.size(), 0);
+        clock.stop();
+    }
+
     // The PC slept through three hours: one scan when it wakes, not twelve, and the next a period on.
     void aLongSleepRunsOneCheck()
     {
