@@ -136,7 +136,8 @@ def settings(s):
         s.ui.wait_for_checked(CHECK_BOX, s.t("darkMode"), True)
 
     with s.step("the reset asks first"):
-        s.ui.press(s.t("clearDataAndRestore"))
+        # The last card of a long page, below the fold of the window.
+        s.ui.press(s.t("clearDataAndRestore"), clipped=False)
         s.ui.wait_for_text(s.t("irreversibleAction"))
 
     with s.step("the reset's notice"):

@@ -222,12 +222,13 @@ class Ui:
             raise AssertionError(f"a {role} named {name!r} is on screen\n  {self.describe()}")
 
     # --- acting ----------------------------------------------------------------------------------
-    def press(self, name, role=PUSH_BUTTON, timeout=DEFAULT_TIMEOUT):
-        """Presses the control through its accessible action, once it is on screen and enabled."""
+    def press(self, name, role=PUSH_BUTTON, timeout=DEFAULT_TIMEOUT, clipped=True):
+        """Presses the control through its accessible action, once it is on screen and enabled (with
+        clipped=False also while its scroll area has it out of view, as a screen reader reaches it)."""
         pyatspi = self._pyatspi
 
         def enabled_control():
-            node = self.find(role, name)
+            node = self.find(role, name, clipped)
             if node is not None and node.getState().contains(pyatspi.STATE_ENABLED):
                 return node
             return None
