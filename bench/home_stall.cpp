@@ -109,10 +109,7 @@ std::shared_ptr<HomeController> realController(TestStores &stores, const QString
     deps.wifiInfo = std::move(wifi);
     deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
-    deps.nativeSpeedTestService = std::make_unique<NativeSpeedTestService>(
-        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
-                           16},
-        library);
+    deps.nativeSpeedTestService = std::make_unique<NativeSpeedTestService>(testLanEndpoints(server), library);
     // The figures are those of the sweep and the speed test; names are measured in bench/ui/device_names.
     deps.nameSources = [] { return DeviceIdentities::Sources{}; };
     return std::make_shared<HomeController>(stores.history, stores.devices, std::move(deps));

@@ -60,10 +60,7 @@ int main(int argc, char **argv)
 
     TestStores stores;
     const QString server = TestLan::hostAddress(30);
-    auto service = std::make_unique<NativeSpeedTestService>(
-        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
-                           16},
-        library);
+    auto service = std::make_unique<NativeSpeedTestService>(testLanEndpoints(server), library);
     auto wifi = std::make_unique<TableWifiInfo>();
     wifi->ip = lan.pcAddress();
     HomeController controller = stores.controller(

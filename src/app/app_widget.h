@@ -28,7 +28,6 @@ public:
     OnboardingPage *onboarding() const;
     QString language() const { return m_language; }
     // The tray and the alerts' way back to the window; null without a monitor.
-    MonitorTray *tray() const { return m_tray; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -64,13 +64,18 @@ struct History
     std::shared_ptr<DevicesDao> devices;
 };
 
-QCoro::Task<int> scan(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
+// A command ends as soon as its result is stored: it asks no device for its name (the answers would
+// come after it has gone, to no one), and a scan prints the devices as found.
+HomeControllerDependencies quietDependencies()
 {
-    // The command ends as soon as the sweep's result is stored and prints the devices as found: it asks
-    // no device for its name (the answers would come after it has gone, to no one).
     HomeControllerDependencies dependencies;
     dependencies.nameSources = [] { return DeviceIdentities::Sources{}; };
-    HomeController home(history.store, history.devices, std::move(dependencies));
+    return dependencies;
+}
+
+QCoro::Task<int> scan(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
+{
+    HomeController home(history.store, history.devices, quietDependencies());
     CliProgress progress(err);
     QObject::connect(&home, &HomeController::changed, &home, [&home, &progress] {
         if (home.isScanning())
@@ -123,11 +128,7 @@ QString speedProgressText(const SpeedStatus &status)
 
 QCoro::Task<int> speedTest(const History &history, const CliOptions &options, std::FILE *out, std::FILE *err)
 {
-    // The command ends as soon as the sweep's result is stored and prints the devices as found: it asks
-    // no device for its name (the answers would come after it has gone, to no one).
-    HomeControllerDependencies dependencies;
-    dependencies.nameSources = [] { return DeviceIdentities::Sources{}; };
-    HomeController home(history.store, history.devices, std::move(dependencies));
+    HomeController home(history.store, history.devices, quietDependencies());
     CliProgress progress(err);
     QObject::connect(&home, &HomeController::changed, &home, [&home, &progress] {
         if (home.speedStatus())

@@ -203,17 +203,16 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
 
     // The whole list shows first; a store that fails below leaves it on screen, not the first device.
     QStringList addresses;
-    QList<DeviceModel> stored;
     for (const SubnetDevice &device : found) {
         if (device.ip.isEmpty())
             continue;
         const QString name = _getDeviceName(device.ip, localIp, gatewayIp);
         m_devices.append(DeviceModel{device.ip, device.mac, name});
-        stored.append(m_devices.last());
         // An address that answered with two hardware addresses is listed twice, scanned once.
         if (!addresses.contains(device.ip))
             addresses << device.ip;
     }
+    const QList<DeviceModel> stored = m_devices;
     m_scanProgress = 1;
     notify();
 
@@ -374,6 +373,12 @@ QCoro::Task<> HomeController::fetchLastActivities()
     co_await fetchScanHistory();
     if (!self)
         co_return;
+    co_await fetchLastActivity();
+}
+
+QCoro::Task<> HomeController::fetchLastActivity()
+{
+    const QPointer<HomeController> self(this);
     try {
         // The last activity is the one made last, also when the clock has been set back since an
         // earlier one (its date then lies before theirs).

@@ -73,6 +73,8 @@ public:
     QCoro::Task<> startSpeedTest();
     // Reload the dashboard data; never fail (failures are logged, the old data kept).
     QCoro::Task<> fetchLastActivities();
+    // Only the last test and the last scan (two rows), as the schedule needs them at start-up.
+    QCoro::Task<> fetchLastActivity();
     QCoro::Task<> fetchSpeedHistory();
     QCoro::Task<> fetchScanHistory();
     // Ends the subscription and the services; no notification follows.

@@ -22,8 +22,6 @@ public:
     }
 
     Kind kind() const { return m_kind; }
-    // How many devices the sweep found.
-    int found() const { return m_found; }
     // What happened, in the person's language.
     QString message() const
     {

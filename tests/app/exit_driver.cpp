@@ -40,10 +40,7 @@ int main(int argc, char **argv)
     TestStores stores;
     auto wifi = std::make_unique<TableWifiInfo>();
     wifi->ip = QString::fromLocal8Bit(argv[4]);
-    auto service = std::make_unique<NativeSpeedTestService>(
-        SpeedTestEndpoints{server, 80, server, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
-                           16},
-        library);
+    auto service = std::make_unique<NativeSpeedTestService>(testLanEndpoints(server), library);
     HomeController controller = stores.controller(
         std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
 

@@ -3,6 +3,7 @@
 // test of the real library. Both namespaces use cubic, which fills queues as a home PC's TCP does.
 // Transfers are cut to a few seconds (a test setting); everything runs inside the LAN; needs root.
 #include "await_task.h"
+#include "measurement_test_support.h"
 #include "services/native_speed_test_service.h"
 #include "string_list.h"
 #include "test_lan.h"
@@ -70,8 +71,7 @@ private slots:
 
         // The latency target is the server itself: its answers wait in the same queues as the data.
         const QString address = TestLan::hostAddress(server);
-        SpeedTestEndpoints endpoints{
-            address, 80, address, 80, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16};
+        const SpeedTestEndpoints endpoints = testLanEndpoints(address);
         NativeSpeedTestService service(endpoints, netprobeLibrary);
         SpeedTestTiming timing;
         timing.transferWindow = std::chrono::seconds(5);

@@ -35,8 +35,12 @@ class TstMeasurementLan : public QObject
     {
         const QString server = TestLan::hostAddress(30);
         auto service = std::make_unique<NativeSpeedTestService>(
-            SpeedTestEndpoints{server, port, serverName.isEmpty() ? server : serverName, port,
-                               QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), connections},
+            [&] {
+                SpeedTestEndpoints endpoints = testLanEndpoints(server, port, connections);
+                if (!serverName.isEmpty())
+                    endpoints.speedTestHost = serverName;
+                return endpoints;
+            }(),
             netprobeLibrary);
         service->setTiming(timing);
         return m_stores->controller(

@@ -86,9 +86,7 @@ struct HomeTestRig
         wifi->gateway = QStringLiteral("198.18.0.1");
         // Never contacted: the library is missing and the script replaces the test.
         auto scripted = std::make_unique<ScriptedSpeedService>(
-            SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
-                               QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
-            QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
+            unreachableEndpoints(), QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
         service = scripted.get();
         HomeControllerDependencies deps;
         deps.wifiInfo = std::move(wifi);

@@ -44,6 +44,20 @@ public:
     QCoro::Task<std::optional<QString>> wifiSubmask() override { co_return std::nullopt; }
 };
 
+// The speed-test files the test LAN's nginx serves (scripts/testlan) on `server`, which is also the
+// latency target.
+inline SpeedTestEndpoints testLanEndpoints(const QString &server, int port = 80, int connections = 16)
+{
+    return {server,     port, server, port, QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"),
+            connections};
+}
+
+// Where nobody answers: for services whose tests script every record and never connect.
+inline SpeedTestEndpoints unreachableEndpoints()
+{
+    return testLanEndpoints(QStringLiteral("127.0.0.1"), 9);
+}
+
 // Never sweeps: records the bases it was asked for and answers from a table.
 class RecordingScanService : public NativeSpeedTestService
 {
@@ -78,10 +92,10 @@ struct TestStores
 
     // The platform knows no gateway and no command ever runs; the devices store may be replaced.
     // Names are asked of the given sources only (none by default): these addresses are not ours.
-    HomeController controller(std::unique_ptr<WifiInfo> wifi, InterfaceAddressSource interfaces,
-                              std::unique_ptr<NativeSpeedTestService> service,
-                              std::shared_ptr<DevicesDao> devicesStore = nullptr,
-                              std::function<DeviceIdentities::Sources()> nameSources = {})
+    static HomeControllerDependencies
+    dependencies(std::unique_ptr<WifiInfo> wifi, InterfaceAddressSource interfaces,
+                 std::unique_ptr<NativeSpeedTestService> service,
+                 std::function<DeviceIdentities::Sources()> nameSources = {})
     {
         HomeControllerDependencies deps;
         deps.wifiInfo = std::move(wifi);
@@ -89,6 +103,16 @@ struct TestStores
         deps.interfaceAddresses = std::move(interfaces);
         deps.nativeSpeedTestService = std::move(service);
         deps.nameSources = nameSources ? nameSources : [] { return DeviceIdentities::Sources{}; };
-        return HomeController(history, devicesStore ? devicesStore : devices, std::move(deps));
+        return deps;
+    }
+
+    HomeController controller(std::unique_ptr<WifiInfo> wifi, InterfaceAddressSource interfaces,
+                              std::unique_ptr<NativeSpeedTestService> service,
+                              std::shared_ptr<DevicesDao> devicesStore = nullptr,
+                              std::function<DeviceIdentities::Sources()> nameSources = {})
+    {
+        return HomeController(
+            history, devicesStore ? devicesStore : devices,
+            dependencies(std::move(wifi), std::move(interfaces), std::move(service), std::move(nameSources)));
     }
 };

@@ -95,14 +95,10 @@ struct MonitorRig
         auto wifi = std::make_unique<TableWifiInfo>();
         wifi->ip = localIp;
         wifi->gateway = gatewayIp;
-        HomeControllerDependencies deps;
-        deps.wifiInfo = std::move(wifi);
-        deps.defaultGateway = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-        deps.interfaceAddresses = [] { return QList<InterfaceAddress>{}; };
-        deps.nativeSpeedTestService = std::move(service);
-        deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
         // Names are not what these tests watch: nothing is asked of the network for them.
-        deps.nameSources = [] { return DeviceIdentities::Sources{}; };
+        HomeControllerDependencies deps = TestStores::dependencies(
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+        deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
         home = std::make_shared<HomeController>(stores.history, devices ? devices(stores.db) : stores.devices,
                                                 std::move(deps));
 

@@ -82,11 +82,6 @@ MonitorTray::~MonitorTray()
         m_window->removeEventFilter(this);
 }
 
-bool MonitorTray::isInTray() const
-{
-    return m_icon->isVisible();
-}
-
 void MonitorTray::retranslate()
 {
     m_open->setText(I18n::t(QStringLiteral("trayOpen")));

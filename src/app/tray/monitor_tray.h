@@ -31,14 +31,6 @@ public:
                 QObject *parent = nullptr);
     ~MonitorTray() override;
 
-    // The icon is in the tray: checks are scheduled, or it carries a message.
-    bool isInTray() const;
-    QSystemTrayIcon *icon() const { return m_icon; }
-    QMenu *menu() const { return m_menu.get(); }
-    QAction *openAction() const { return m_open; }
-    QAction *scanAction() const { return m_scan; }
-    QAction *testAction() const { return m_test; }
-    QAction *quitAction() const { return m_quit; }
     // The menu's texts in the language now in use.
     void retranslate();
     // Shows the window, raised and active, on `route`.

@@ -3,10 +3,8 @@
 #include "build_config.h"
 #include "core/connectivity/name_lookup.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
 
@@ -78,10 +76,7 @@ QCoro::Task<> ConnectivityController::_checkStatus()
 
 QCoro::Task<bool> ConnectivityController::_hasInternetAccess()
 {
-    QFutureWatcher<bool> watcher;
-    watcher.setFuture(m_resolver(m_probeHost));
-    const auto finished = co_await qCoro(&watcher, &QFutureWatcher<bool>::finished, m_lookupTimeout);
-    co_return finished.has_value() && watcher.future().resultCount() > 0 && watcher.result();
+    co_return co_await NameLookup::answeredWithin(m_resolver(m_probeHost), m_lookupTimeout);
 }
 
 void ConnectivityController::_setChecking(bool value)

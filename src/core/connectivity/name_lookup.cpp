@@ -49,8 +49,13 @@ QFuture<bool> resolveOnWorker(const QString &host)
 
 QCoro::Task<bool> resolves(QString host, std::chrono::milliseconds limit)
 {
+    co_return co_await answeredWithin(resolveOnWorker(host), limit);
+}
+
+QCoro::Task<bool> answeredWithin(QFuture<bool> lookup, std::chrono::milliseconds limit)
+{
     QFutureWatcher<bool> watcher;
-    watcher.setFuture(resolveOnWorker(host));
+    watcher.setFuture(lookup);
     const auto finished = co_await qCoro(&watcher, &QFutureWatcher<bool>::finished, limit);
     co_return finished.has_value() && watcher.future().resultCount() > 0 && watcher.result();
 }

@@ -15,6 +15,9 @@ namespace NameLookup {
 // Starts one look-up and yields whether it gave an address; may throw when no thread can be made.
 QFuture<bool> resolveOnWorker(const QString &host);
 
+// Whether a look-up under way gave an address within `limit`; false when it did not, or not in time.
+QCoro::Task<bool> answeredWithin(QFuture<bool> lookup, std::chrono::milliseconds limit);
+
 // Whether the name gave an address within `limit`; false when it did not, or not in time.
 QCoro::Task<bool> resolves(QString host, std::chrono::milliseconds limit);
 

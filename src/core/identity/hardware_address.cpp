@@ -45,6 +45,15 @@ std::optional<HardwareAddress> HardwareAddress::parse(QStringView text)
     return HardwareAddress(value);
 }
 
+QString macKey(const QString &mac)
+{
+    // Only the separated form: twelve digits in a row never name a stored device.
+    const QString trimmed = mac.trimmed();
+    const std::optional<HardwareAddress> address =
+        trimmed.size() == 17 ? HardwareAddress::parse(trimmed) : std::nullopt;
+    return address ? address->toString() : QString();
+}
+
 QString HardwareAddress::toString() const
 {
     QString text;

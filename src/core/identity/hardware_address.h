@@ -34,3 +34,8 @@ private:
     explicit HardwareAddress(std::uint64_t value) : m_value(value) {}
     std::uint64_t m_value = 0;
 };
+
+// "AA:BB:CC:DD:EE:FF" for six two-digit hexadecimal bytes separated by ":" or "-" (either case);
+// empty for anything else, which then identifies no device. Stored devices are matched in this form
+// (DevicesDao::sameMac).
+QString macKey(const QString &mac);

@@ -1,5 +1,7 @@
 #include "core/monitoring/network_monitor.h"
 
+#include "core/utils/date_helper.h"
+
 #include "controllers/home_controller.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/identity/identity_rules.h"
@@ -82,12 +84,12 @@ QCoro::Task<> NetworkMonitor::start()
 {
     const QPointer<NetworkMonitor> self(this);
     applySettings();
-    co_await m_home->fetchLastActivities();
+    co_await m_home->fetchLastActivity(); // the dashboard loads its histories itself
     if (!self || m_disposed)
         co_return;
     std::optional<QDateTime> lastTest;
     if (m_home->lastSpeedStat())
-        lastTest = QDateTime::fromString(m_home->lastSpeedStat()->date, Qt::ISODateWithMs);
+        lastTest = DateHelper::parse(m_home->lastSpeedStat()->date);
     m_schedule->resumeFrom(sinceEpoch(m_home->lastScanTime()), sinceEpoch(lastTest));
 }
 

@@ -44,10 +44,8 @@ public:
     ~NetworkMonitor() override;
 
     MonitorSettingsController &settings() const { return *m_settings; }
-    HomeController &home() const { return *m_home; }
     // Null when the home controller compares no scans.
     NetworkWatch *watch() const;
-    CheckSchedule &schedule() const { return *m_schedule; }
     Notifier &notifier() const { return *m_notifier; }
 
     // Starts the schedule as the settings say, each check a period after it last ran.

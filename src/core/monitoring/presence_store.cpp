@@ -1,6 +1,7 @@
 #include "core/monitoring/presence_store.h"
 
 #include "core/database/app_database.h"
+#include "core/database/daos/devices_dao.h"
 #include "core/database/sqlite_connection.h"
 #include "core/utils/date_helper.h"
 
@@ -12,8 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stored hardware addresses are compared in the form macKey gives them.
-const QString sameMac = u"REPLACE(UPPER(mac_address), '-', ':') = ?"_s;
+const QString &sameMac = DevicesDao::sameMac;
 
 PresenceBefore readBefore(SqliteConnection &db, const std::optional<QString> &gatewayIp)
 {
@@ -43,8 +43,8 @@ PresenceBefore readBefore(SqliteConnection &db, const std::optional<QString> &ga
 // Seconds from a stored timestamp to another; absent when either cannot be read.
 std::optional<qint64> secondsBetween(const QString &from, const QString &to)
 {
-    const QDateTime start = QDateTime::fromString(from, Qt::ISODateWithMs);
-    const QDateTime end = QDateTime::fromString(to, Qt::ISODateWithMs);
+    const QDateTime start = DateHelper::parse(from);
+    const QDateTime end = DateHelper::parse(to);
     if (!start.isValid() || !end.isValid())
         return std::nullopt;
     return start.secsTo(end);

@@ -1,19 +1,6 @@
 #include "core/monitoring/scan_changes.h"
 
-#include <QRegularExpression>
 #include <QSet>
-
-QString macKey(const QString &mac)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
-    const QString trimmed = mac.trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return {};
-    QString key = trimmed.toUpper();
-    key.replace(QLatin1Char('-'), QLatin1Char(':'));
-    return key;
-}
 
 ScanChanges compareScan(const PresenceBefore &before, const QList<SeenDevice> &seen,
                         const std::optional<QString> &gatewayIp)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/identity/hardware_address.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -56,10 +58,6 @@ struct ScanChanges
 
     bool operator==(const ScanChanges &other) const = default;
 };
-
-// "AA:BB:CC:DD:EE:FF" for six two-digit hexadecimal bytes separated by ":" or "-" (either case);
-// empty for anything else, which then identifies no device.
-QString macKey(const QString &mac);
 
 // Compares a sweep (devices in the sweep's order, hardware addresses as macKey gives them) with what
 // was known before it. Devices without a hardware address are left out: they cannot be told apart.

@@ -19,9 +19,6 @@ public:
     Event observe(const SpeedLimits &limits, double downloadMbps, double uploadMbps);
     static bool isSlow(const SpeedLimits &limits, double downloadMbps, double uploadMbps);
 
-    int slowInARow() const { return m_slowInARow; }
-    bool isAlerted() const { return m_alerted; }
-
 private:
     int m_slowInARow = 0;
     bool m_alerted = false;

@@ -20,9 +20,6 @@ public:
     ScheduleSettingsCard(MonitorSettingsController &settings, AutostartEntry autostart,
                          QWidget *parent = nullptr);
 
-    QComboBox *scanBox() const { return m_scan; }
-    QComboBox *speedTestBox() const { return m_speedTest; }
-    ToggleSwitch *startAtLoginSwitch() const { return m_startAtLogin; }
     // Shows the stored values.
     void sync();
 
@@ -44,13 +41,6 @@ class AlertSettingsCard : public QWidget
 public:
     explicit AlertSettingsCard(MonitorSettingsController &settings, QWidget *parent = nullptr);
 
-    ToggleSwitch *newDeviceSwitch() const { return m_newDevice; }
-    ToggleSwitch *gatewaySwitch() const { return m_gateway; }
-    ToggleSwitch *duplicateSwitch() const { return m_duplicate; }
-    ToggleSwitch *slowSpeedSwitch() const { return m_slow; }
-    QDoubleSpinBox *downloadLimit() const { return m_download; }
-    QDoubleSpinBox *uploadLimit() const { return m_upload; }
-    QSpinBox *testsInARow() const { return m_inARow; }
     void sync();
 
 private:

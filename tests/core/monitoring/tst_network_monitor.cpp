@@ -59,10 +59,8 @@ ScriptedService *service(MonitorRig &rig)
 
 std::unique_ptr<ScriptedService> scriptedService()
 {
-    return std::make_unique<ScriptedService>(
-        SpeedTestEndpoints{QStringLiteral("127.0.0.1"), 9, QStringLiteral("127.0.0.1"), 9,
-                           QStringLiteral("/1GB.zip"), QStringLiteral("/upload.php"), 16},
-        QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
+    return std::make_unique<ScriptedService>(unreachableEndpoints(),
+                                             QStringLiteral("/nonexistent/lanorix-test/libnetprobe.so"));
 }
 
 // A sweep that answers `answer`; the alerts it gave.

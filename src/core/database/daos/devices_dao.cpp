@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/row_statements.h"
-#include "core/monitoring/scan_changes.h"
+#include "core/identity/hardware_address.h"
 #include "core/utils/date_helper.h"
 
 #include <stdexcept>
@@ -16,6 +16,8 @@ const QStringList writableColumns = {u"ip_address"_s, u"mac_address"_s, u"manufa
                                      u"hostname"_s,   u"first_seen"_s,  u"last_seen"_s};
 
 } // namespace
+
+const QString DevicesDao::sameMac = u"REPLACE(UPPER(mac_address), '-', ':') = ?"_s;
 
 DevicesDao::DevicesDao(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
 
@@ -33,10 +35,9 @@ QCoro::Task<qint64> DevicesDao::insertOrUpdate(QVariantMap row)
     if (mac.isEmpty())
         found = co_await m_db->execute(u"SELECT id FROM devices WHERE ip_address = ?"_s, ip);
     else
-        found =
-            co_await m_db->execute(u"SELECT id FROM devices WHERE REPLACE(UPPER(mac_address), '-', ':') = ? "
-                                   "ORDER BY last_seen DESC, id DESC LIMIT 1"_s,
-                                   byMac);
+        found = co_await m_db->execute(u"SELECT id FROM devices WHERE "_s + sameMac +
+                                           u" ORDER BY last_seen DESC, id DESC LIMIT 1"_s,
+                                       byMac);
     if (!found.rows.isEmpty()) {
         const qint64 id = found.rows.first().value(u"id"_s).toLongLong();
         row.insert(u"last_seen"_s, DateHelper::timestampNow());

@@ -21,6 +21,9 @@ public:
     explicit DevicesDao(std::shared_ptr<AppDatabase> db);
     virtual ~DevicesDao() = default;
 
+    // SQL condition on devices.mac_address: the stored address reads as the bound macKey form.
+    static const QString sameMac;
+
     // `row` holds ip_address (required), mac_address, hostname and manufacturer. A known device has its
     // row updated (first_seen kept, last_seen moved to now); a new one is inserted with both set to now.
     // Yields the device's row id.
