@@ -149,10 +149,12 @@ int pendingError(Socket socket)
     return error;
 }
 
-bool handshakeRetransmitted(Socket)
+bool handshakeRetransmitted(Socket socket)
 {
-    // SIO_TCP_INFO could tell (SynRetrans) from Windows 10 1703; not used yet.
-    return false;
+    // Per-connection statistics exist from Windows 10 version 1703; without them (older systems, Wine)
+    // a lost handshake cannot be told apart and the connection counts as a clean one.
+    TCP_INFO_v0 info{};
+    return tcpInfo(socket, &info) && info.SynRetrans > 0;
 }
 
 void setReceiveBuffer(Socket socket, int bytes)
