@@ -27,7 +27,6 @@ public:
     AppShell *shell() const;
     OnboardingPage *onboarding() const;
     QString language() const { return m_language; }
-    // The tray and the alerts' way back to the window; null without a monitor.
 
 protected:
     void showEvent(QShowEvent *event) override;

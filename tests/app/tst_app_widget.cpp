@@ -7,6 +7,8 @@
 #include "core/bootstrap/load_bootstrap_data.h"
 #include "core/connectivity/connectivity_controller.h"
 #include "core/i18n/i18n.h"
+#include "core/monitoring/monitor_settings.h"
+#include "core/monitoring/network_monitor.h"
 #include "core/security/security_errors.h"
 #include "core/settings/app_settings_controller.h"
 #include "core/settings/preferences_service.h"
@@ -65,6 +67,15 @@ BootstrapData start(bool storeAbsent = false)
     env.connectivityProbeHost = QStringLiteral("localhost");
     env.releaseFeed = QUrl(QStringLiteral("http://127.0.0.1:9/releases.json"));
     return awaitTask(loadBootstrapData(env));
+}
+
+// The frame in a window of its own, shown (a notice needs a window to stand in).
+void showFrameIn(QWidget &window, const BootstrapData &data)
+{
+    auto *app = new AppWidget(data, &window);
+    window.resize(1200, 800);
+    app->resize(1200, 800);
+    window.show();
 }
 
 } // namespace
@@ -210,10 +221,7 @@ private slots:
         preferences.sync();
 
         QWidget window;
-        auto *app = new AppWidget(data, &window);
-        window.resize(1200, 800);
-        app->resize(1200, 800);
-        window.show();
+        showFrameIn(window, data);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto notices = [&window] { return window.findChildren<AppAlertDialog *>(); };
         if (messageKey.isEmpty()) {
@@ -235,6 +243,56 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
         QCOMPARE(notices().size(), 1);
+    }
+
+    // Checks scheduled on a desktop without a tray (offscreen has none): the window says once per start
+    // that they run only while it is open, whether they were scheduled before the start or meanwhile.
+    void noTrayNoticeOncePerStart_data()
+    {
+        QTest::addColumn<bool>("scheduledBefore");
+        QTest::newRow("scheduled before the start") << true;
+        QTest::newRow("scheduled while the window shows") << false;
+    }
+    void noTrayNoticeOncePerStart()
+    {
+        QFETCH(bool, scheduledBefore);
+        BootstrapData data = started();
+        awaitTask(data.settingsController->completeOnboarding());
+        MonitorSettingsController &monitor = data.monitor->settings();
+        auto scanEvery = [&monitor](int minutes) {
+            MonitorSettings changed = monitor.settings();
+            changed.scanEveryMinutes = minutes;
+            awaitTask(monitor.update(changed));
+        };
+        scanEvery(scheduledBefore ? 15 : 0);
+
+        QWidget window;
+        showFrameIn(window, data);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString message = I18n::t(QStringLiteral("trayUnavailable"));
+        auto notices = [&window, &message] {
+            QList<AppAlertDialog *> found;
+            for (AppAlertDialog *notice : window.findChildren<AppAlertDialog *>()) {
+                auto *text = notice->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"));
+                if (!notice->isClosing() && text && text->text() == message)
+                    found << notice;
+            }
+            return found;
+        };
+        if (!scheduledBefore) {
+            QCoreApplication::processEvents();
+            QCOMPARE(notices().size(), 0);
+            scanEvery(15);
+        }
+        QTRY_COMPARE(notices().size(), 1);
+
+        // Read and closed, it does not come back with the next change.
+        QTest::keyClick(notices().first(), Qt::Key_Escape);
+        QTRY_COMPARE(notices().size(), 0);
+        scanEvery(30);
+        QCoreApplication::processEvents();
+        QCOMPARE(notices().size(), 0);
+        scanEvery(0);
     }
 
     void languageChangeReachesTheShownScreen()

@@ -10,6 +10,7 @@ from dashboard_scenarios import offline, scan, speed_test
 from device_scenarios import device_names
 from fault_scenarios import scan_database_locked, scan_link_lost
 from history_scenarios import history
+from monitor_scenarios import tray
 from harness.ui import CHECK_BOX, COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, containing, labelled
 
 # The start-up screens have fixed texts of their own: no translation is loaded yet when they show.
@@ -172,4 +173,5 @@ ALL = {
     "device_names": device_names,
     "scan_database_locked": scan_database_locked,
     "scan_link_lost": scan_link_lost,
+    "tray": tray,
 }

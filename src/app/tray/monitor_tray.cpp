@@ -97,7 +97,8 @@ void MonitorTray::update()
     if (!m_trayAvailable) {
         if (scheduled && !m_noticeGiven) {
             m_noticeGiven = true;
-            emit noTrayNotice();
+            // Queued: the first look comes from the constructor, before anyone can listen.
+            QMetaObject::invokeMethod(this, &MonitorTray::noTrayNotice, Qt::QueuedConnection);
         }
         return;
     }

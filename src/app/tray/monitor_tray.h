@@ -37,7 +37,8 @@ public:
     void bringForward(const QString &route = {});
 
 signals:
-    // Checks are scheduled but there is no tray: closing the window ends them. Emitted once.
+    // Checks are scheduled but there is no tray: closing the window ends them. Emitted once, from the
+    // event loop, so that a listener connected after the constructor hears it too.
     void noTrayNotice();
 
 protected:
