@@ -1,15 +1,17 @@
-// Weeks of checks in an hour: the home controller with the real library on a test LAN of its own,
-// doing many device scans with name lookups and many speed tests, as scheduled checks would over
-// weeks, each result stored in a real history file. After every scan and test it samples the open
-// file descriptors, the threads and the resident memory. Once the warm-up is over, each must stay
-// flat: no more descriptors or threads than the warm-up needed, resident memory within the allowed
-// drift of where the warm-up left it. Prints what it saw; exits 1 when something grew or a scan or
-// test failed. Needs root (the test LAN).
+// Weeks of checks in an hour: the monitor over the home controller with the real library on a test LAN
+// of its own, its schedule starting many device scans (with name lookups, each compared with the last,
+// one device leaving and coming back now and then) and many speed tests between them, each result
+// stored in a real history file. After every scan and test it samples the open file descriptors, the
+// threads and the resident memory. Once the warm-up is over, each must stay flat: no more descriptors or
+// threads than the warm-up needed, resident memory within the allowed drift of where the warm-up left
+// it. Prints what it saw; exits 1 when something grew, a scan or test failed, or an alert came that
+// should not have. Needs root (the test LAN).
 //
 //   lanorix_soak NETPROBE_LIBRARY [--sweeps N] [--speed-tests N] [--window-ms N] [--drift-mb N]
 #include "await_task.h"
 #include "controllers/home_controller.h"
 #include "measurement_test_support.h"
+#include "monitor_test_support.h"
 #include "services/native_speed_test_service.h"
 #include "soak_figures.h"
 #include "test_lan.h"
@@ -17,7 +19,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cstdio>
 
@@ -104,20 +108,27 @@ int main(int argc, char **argv)
         return 1;
     qInstallMessageHandler(quietMessages);
 
-    TestStores stores;
     const QString server = TestLan::hostAddress(30);
     auto service = std::make_unique<NativeSpeedTestService>(testLanEndpoints(server), library);
     SpeedTestTiming timing;
     timing.transferWindow = std::chrono::milliseconds(plan->windowMs);
     service->setTiming(timing);
     NativeSpeedTestService *speedService = service.get();
-    auto wifi = std::make_unique<TableWifiInfo>();
-    wifi->ip = lan.pcAddress();
-    wifi->gateway = QStringLiteral("0.0.0.0");
-    // The names are asked the way the program asks them, on this LAN only.
-    HomeController controller = stores.controller(
-        std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service), nullptr,
-        [] { return DeviceIdentities::networkSources(); });
+    // The monitor over the home controller, as when checks run on their own: scans come from its
+    // schedule on a clock moved five minutes at a time, each compared with the last and its devices'
+    // presence stored; names are asked the way the program asks them, on this LAN only.
+    MonitorRig rig(std::move(service), lan.pcAddress(), TestLan::hostAddress(1), {},
+                   [] { return DeviceIdentities::networkSources(); });
+    HomeController &controller = *rig.home;
+    // Every test counts as slow: over the whole run that is one alert, after the third test.
+    rig.change([](MonitorSettings &settings) {
+        settings.scanEveryMinutes = 5;
+        settings.alertSlowSpeed = true;
+        settings.slowDownloadMbps = 100000;
+        settings.slowTestsInARow = 3;
+    });
+    int compared = 0;
+    QObject::connect(&rig.watch(), &NetworkWatch::scanCompared, &controller, [&] { ++compared; });
 
     QString lastError;
     QObject::connect(speedService, &NativeSpeedTestService::speedUpdates, &controller,
@@ -126,27 +137,45 @@ int main(int argc, char **argv)
                              lastError = status.error.value_or(QString());
                      });
 
-    const int expectedDevices = 7; // hosts 1, 7, 20, 30, 40, 254 and the PC itself
+    // Host 20 leaves for one scan now and then and comes back: its session closes and a new one opens,
+    // and being known it is never announced again.
+    const int churnHost = 20;
+    const int churnEvery = 25;
     // One speed test after every `every` scans, the first within the warm-up.
     const int every = plan->speedTests > 0 ? std::max(1, plan->sweeps / plan->speedTests) : 0;
     const int warmUpSweeps = std::max(every > 0 ? every : 1, plan->sweeps / 10);
     SoakFigures figures;
     int sweepsDone = 0, testsDone = 0, failures = 0;
+    QMap<AlertKind, int> alerts;
+    int newDevicesAfterFirst = 0;
     QElapsedTimer clock;
     clock.start();
     for (int sweep = 0; sweep < plan->sweeps; ++sweep) {
-        QString scanError;
-        try {
-            awaitTask(controller.startDeviceScan(), 120000);
-        } catch (const std::exception &error) {
-            scanError = QString::fromStdString(error.what());
+        const bool away = sweep > 0 && sweep % churnEvery == 0;
+        if (away && !lan.removeHost(churnHost)) {
+            std::fprintf(stderr, "lanorix_soak: %s\n", qPrintable(lan.error()));
+            return 1;
         }
+        rig.notifier->shown.clear();
+        const int before = compared;
+        rig.clock->advance(std::chrono::minutes(5));
+        const bool ended =
+            QTest::qWaitFor([&] { return compared > before && !rig.monitor->isBusy(); }, 120000);
         ++sweepsDone;
-        if (!scanError.isEmpty() || controller.devices().size() != expectedDevices) {
+        const qsizetype expected = away ? 6 : 7; // hosts 1, 7, 20, 30, 40, 254 and the PC itself
+        if (!ended || controller.devices().size() != expected) {
             ++failures;
-            std::fprintf(stderr, "scan %d found %lld devices, not %d %s\n", sweep + 1,
-                         static_cast<long long>(controller.devices().size()), expectedDevices,
-                         qPrintable(scanError));
+            QStringList found;
+            for (const DeviceModel &device : controller.devices())
+                found << device.ip;
+            std::fprintf(stderr, "scan %d %s %lld devices, not %lld: %s\n", sweep + 1,
+                         ended ? "found" : "did not end in time;",
+                         static_cast<long long>(controller.devices().size()),
+                         static_cast<long long>(expected), qPrintable(found.join(QLatin1Char(' '))));
+        }
+        if (away && !lan.addHost(churnHost)) {
+            std::fprintf(stderr, "lanorix_soak: %s\n", qPrintable(lan.error()));
+            return 1;
         }
         if (every > 0 && testsDone < plan->speedTests && (sweep + 1) % every == 0) {
             lastError.clear();
@@ -158,6 +187,11 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "speed test %d did not complete: %s\n", testsDone,
                              qPrintable(lastError));
             }
+        }
+        for (const Alert &alert : std::as_const(rig.notifier->shown)) {
+            ++alerts[alert.kind];
+            if (alert.kind == AlertKind::NewDevices && sweep > 0)
+                ++newDevicesAfterFirst;
         }
         figures.add(ProcessSample::read(), sweep + 1 <= warmUpSweeps);
         if ((sweep + 1) % 50 == 0 || sweep + 1 == plan->sweeps) {
@@ -173,6 +207,17 @@ int main(int argc, char **argv)
     std::printf("%s", qPrintable(verdict.report));
     std::printf("soak: %d scans and %d speed tests in %.0f s, %d failed\n", sweepsDone, testsDone,
                 clock.elapsed() / 1000.0, failures);
-    controller.dispose();
-    return verdict.flat && failures == 0 ? 0 : 1;
+    // A known device coming back is not news, and a speed that stays low is told once.
+    const int slowAlertsExpected = testsDone >= 3 ? 1 : 0;
+    std::printf(
+        "soak: alerts: new devices %d (after the first scan %d, expected 0), slow speed %d (expected %d), "
+        "recovered %d (expected 0), gateway changed %d, duplicate address %d\n",
+        alerts.value(AlertKind::NewDevices), newDevicesAfterFirst, alerts.value(AlertKind::SlowSpeed),
+        slowAlertsExpected, alerts.value(AlertKind::SpeedRecovered), alerts.value(AlertKind::GatewayChanged),
+        alerts.value(AlertKind::DuplicateAddress));
+    const bool alertsRight =
+        newDevicesAfterFirst == 0 && alerts.value(AlertKind::SlowSpeed) == slowAlertsExpected &&
+        alerts.value(AlertKind::SpeedRecovered) == 0 && alerts.value(AlertKind::GatewayChanged) == 0 &&
+        alerts.value(AlertKind::DuplicateAddress) == 0;
+    return verdict.flat && failures == 0 && alertsRight ? 0 : 1;
 }

@@ -86,18 +86,20 @@ struct MonitorRig
     std::shared_ptr<ConnectivityController> connectivity;
     std::unique_ptr<NetworkMonitor> monitor;
 
-    // `devices` makes the store of devices on the rig's database, when not the rig's own.
+    // `devices` makes the store of devices on the rig's database, when not the rig's own. Without
+    // `nameSources` nothing is asked of the network for names.
     MonitorRig(std::unique_ptr<NativeSpeedTestService> service, const QString &localIp,
                const QString &gatewayIp,
-               const std::function<std::shared_ptr<DevicesDao>(std::shared_ptr<AppDatabase>)> &devices = {})
+               const std::function<std::shared_ptr<DevicesDao>(std::shared_ptr<AppDatabase>)> &devices = {},
+               std::function<DeviceIdentities::Sources()> nameSources = {})
     {
         using namespace std::chrono_literals;
         auto wifi = std::make_unique<TableWifiInfo>();
         wifi->ip = localIp;
         wifi->gateway = gatewayIp;
-        // Names are not what these tests watch: nothing is asked of the network for them.
         HomeControllerDependencies deps = TestStores::dependencies(
-            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service));
+            std::move(wifi), [] { return QList<InterfaceAddress>{}; }, std::move(service),
+            std::move(nameSources));
         deps.networkWatch = std::make_shared<NetworkWatch>(std::make_shared<PresenceStore>(stores.db));
         home = std::make_shared<HomeController>(stores.history, devices ? devices(stores.db) : stores.devices,
                                                 std::move(deps));
