@@ -5,17 +5,21 @@ running when its window is closed, and a desktop shell drives it through the ite
 (com.canonical.dbusmenu) in the language chosen: Scan now stores a scan and alerts the new devices,
 Open brings the window back, Test now starts a speed test, a click on the alert brings the window
 forward on the Devices screen, and Quit ends the program at once, with code 0, even while the test
-runs, and with everything stored kept."""
+runs, and with everything stored kept. On an X11 desktop whose tray embeds icons (no watcher), the
+program shows the icon's menu itself, and a screen reader finds, reads and presses its entries in
+the accessibility tree."""
 
 import datetime
 import time
 
 from common_steps import expect_dashboard, open_view, start_on_dashboard
 from dashboard_scenarios import GAUGE_MAXIMUM, device_card, gauge, lan_hosts, require_dashboard
+from harness.desktop import SCREEN
 from harness.processes import wait_until
-from harness.shell import Notifications, Tray
+from harness.shell import Notifications, Tray, X11Tray
 from harness.ui import COMBO_BOX, LABEL, LIST_ITEM, PUSH_BUTTON, labelled
 
+MENU_ITEM = "menu item"
 MENU_KEYS = ("trayOpen", "trayScanNow", "trayTestNow", "trayQuit")
 SCAN_WITHIN = 60
 QUIT_WITHIN = 5
@@ -50,13 +54,18 @@ def window_forward(s, why):
     wait_until(f"the window to be shown and active {why}", active_window, 10, detail=window_states)
 
 
-def window_in_tray(s, tray, item):
-    """The window gone from the display while the program runs on with its item in the tray."""
+def window_closed(s):
+    """The window gone from the display while the program runs on."""
     s.desktop.close_window(s.window)
     wait_until("the window to leave the display", lambda: not s.desktop.windows_of(s.program.pid), 10)
     time.sleep(STAYS_FOR)
     if s.program.poll() is not None:
         raise AssertionError(f"the program ended (code {s.program.returncode}) when its window was closed")
+
+
+def window_in_tray(s, tray, item):
+    """The window gone from the display while the program runs on with its item in the tray."""
+    window_closed(s)
     if tray.item_of(s.program.pid) != item:
         raise AssertionError(f"the program's tray item is gone: the watcher lists {tray.items()}")
 
@@ -79,6 +88,13 @@ def no_tray(s):
 
 def tray(s):
     no_tray(s)
+    tray = tray_of_the_desktop(s)
+    tray.stop()
+    tray_menu_in_process(s)
+
+
+def tray_of_the_desktop(s):
+    """The tray as today's desktops have it (StatusNotifierWatcher), driven as their shells drive it."""
 
     # A scan a minute ago that saw only the router: the next scan finds the rest new, and the
     # schedule (every 5 minutes) waits.
@@ -165,3 +181,46 @@ def tray(s):
             raise AssertionError(f"the devices stored are {sorted(stored)}, expected {[ip for ip, _ in hosts]}")
         wait_until("the program's item to leave the tray", lambda: not tray.items(), 5,
                    detail=lambda: f"registered: {tray.items()}")
+    return tray
+
+
+def tray_menu_in_process(s):
+    """An X11 desktop whose tray embeds icons: the program shows the icon's menu itself, and a screen
+    reader reads and presses its entries in the accessibility tree."""
+    x11 = X11Tray(s.processes, s.desktop, SCREEN[0] - 2 * X11Tray.SIZE, SCREEN[1] - 2 * X11Tray.SIZE)
+    s.start()
+    pid = s.program.pid
+
+    def open_menu():
+        """The icon's menu, opened with a right click: its entries as a screen reader reads them."""
+        menu = s.ui.popup(x11.right_click)
+
+        def listed():
+            entries = {node.name: node for node in s.ui.children_of(menu, MENU_ITEM)}
+            return entries if len(entries) >= len(MENU_KEYS) else None
+
+        entries = wait_until("the menu to list its entries", listed, 5)
+        labels = [s.t(key) for key in MENU_KEYS]
+        if list(entries) != labels:
+            raise AssertionError(f"the icon's menu reads {list(entries)}, expected {labels}")
+        return entries
+
+    with s.step("an X11 tray: the icon docked, the window closed into it"):
+        expect_dashboard(s)
+        wait_until("the icon to be docked in the tray", lambda: x11.icon_docked(pid), 10)
+        window_closed(s)
+
+    with s.step("Open, from the icon's menu as a screen reader reads it"):
+        s.ui.activate(open_menu()[s.t("trayOpen")])
+        window_forward(s, "after Open")
+        expect_dashboard(s)
+
+    with s.step("a click on the icon brings the window back"):
+        window_closed(s)
+        x11.click()
+        window_forward(s, "after a click on the icon")
+
+    with s.step("Quit, from the icon's menu"):
+        window_closed(s)
+        s.ui.activate(open_menu()[s.t("trayQuit")])
+        s.wait_for_exit(0, QUIT_WITHIN, "after Quit")

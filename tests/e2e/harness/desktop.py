@@ -101,15 +101,15 @@ class Desktop:
         return geometry.width, geometry.height
 
     # --- the pointer ---------------------------------------------------------------------------
-    def click(self, x, y):
-        """A left click at (x, y) on the screen, as the mouse makes it."""
+    def click(self, x, y, button=1):
+        """A click at (x, y) on the screen, as the mouse makes it: the left button, or 3 for the right."""
         from Xlib import X
         from Xlib.ext import xtest
 
         xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
         self.x.sync()
-        xtest.fake_input(self.x, X.ButtonPress, 1)
-        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        xtest.fake_input(self.x, X.ButtonRelease, button)
         self.x.sync()
 
     # --- the keyboard --------------------------------------------------------------------------

@@ -19,6 +19,7 @@ NOTIFICATIONS = "org.freedesktop.Notifications"
 NOTIFICATIONS_PATH = "/org/freedesktop/Notifications"
 MOCK = "org.freedesktop.DBus.Mock"
 TRAY_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tray_watcher.py")
+XEMBED_TRAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xembed_tray.py")
 
 
 def session_bus():
@@ -104,6 +105,46 @@ class Tray:
         """The menu of the item that `service` holds, as its Menu property names it."""
         item = self.bus.get_object(service, ITEM_PATH, introspect=False)
         return TrayMenu(self.bus, service, str(item.Get(ITEM, "Menu", dbus_interface=PROPERTIES)))
+
+    def stop(self):
+        self.processes.stop(self.process)
+
+
+class X11Tray:
+    """The tray of an X11 desktop without a watcher (harness/xembed_tray.py): the program docks its
+    icon there and shows the icon's menu itself, where its accessibility tree holds it."""
+
+    SIZE = 24
+
+    def __init__(self, processes, desktop, x, y):
+        self.processes = processes
+        self.desktop = desktop
+        self.place = (x, y)
+        self.process = processes.start_until_ready("xembed-tray", [sys.executable, XEMBED_TRAY, str(x), str(y)],
+                                                   "the X11 tray to own its selection")
+
+    def icon_docked(self, pid):
+        """True once a window of process `pid` sits in the tray."""
+        from Xlib import X
+
+        pid_atom = self.desktop.x.intern_atom("_NET_WM_PID")
+        for window in self.desktop.root.query_tree().children:
+            geometry = window.get_geometry()
+            if (geometry.x, geometry.y) != self.place:
+                continue
+            for icon in window.query_tree().children:
+                prop = icon.get_full_property(pid_atom, X.AnyPropertyType)
+                if prop is not None and prop.value and prop.value[0] == pid and \
+                        icon.get_attributes().map_state == X.IsViewable:
+                    return True
+        return False
+
+    def click(self, button=1):
+        """The person's click on the icon; the right button (3) opens its menu."""
+        self.desktop.click(self.place[0] + self.SIZE // 2, self.place[1] + self.SIZE // 2, button)
+
+    def right_click(self):
+        self.click(button=3)
 
     def stop(self):
         self.processes.stop(self.process)

@@ -247,6 +247,46 @@ class Ui:
                 return node
         raise AssertionError(f"the {node.getRoleName()} {node.name!r} offers no press action (it offers {names})")
 
+    # --- popups ----------------------------------------------------------------------------------
+    def popup(self, open_it, roles=("popup menu", "menu"), timeout=DEFAULT_TIMEOUT):
+        """A popup the program opens by itself, such as a context menu, once it shows: open_it()
+        opens it. The application lists no popups among its windows; screen readers learn of them
+        from the events they send, and so does this."""
+        from gi.repository import GLib
+
+        pyatspi = self._pyatspi
+        heard = []
+
+        def on_event(event):
+            node = event.source
+            try:
+                # The popup itself, or an entry of it.
+                for _ in range(2):
+                    if node is None or node.get_process_id() != self.pid:
+                        return
+                    if node.getRoleName() in roles:
+                        heard.append(node)
+                        return
+                    node = node.parent
+            except Exception:
+                pass
+
+        kinds = ("object:state-changed:showing", "object:state-changed:focused", "window:activate", "focus:")
+        pyatspi.Registry.registerEventListener(on_event, *kinds)
+        try:
+            open_it()
+            context = GLib.MainContext.default()
+
+            def shown():
+                while context.pending():
+                    context.iteration(False)
+                return next((node for node in reversed(heard)
+                             if node.getState().contains(pyatspi.STATE_SHOWING)), None)
+
+            return wait_until(f"a {' or '.join(roles)} to show", shown, timeout, interval=0.05)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_event, *kinds)
+
     # --- inside one control ----------------------------------------------------------------------
     def find_within(self, node, role=None, name=None):
         """The first showing node of that role and name below `node`, or None."""
