@@ -246,18 +246,23 @@ private slots:
     }
 
     // Checks scheduled on a desktop without a tray (offscreen has none): the window says once per start
-    // that they run only while it is open, whether they were scheduled before the start or meanwhile.
+    // that they run only while it is open, whether they were scheduled before the start or meanwhile,
+    // and says all of it in each language (the notice shows two lines at most).
     void noTrayNoticeOncePerStart_data()
     {
         QTest::addColumn<bool>("scheduledBefore");
-        QTest::newRow("scheduled before the start") << true;
-        QTest::newRow("scheduled while the window shows") << false;
+        QTest::addColumn<QString>("language");
+        QTest::newRow("scheduled before the start") << true << QStringLiteral("pt");
+        QTest::newRow("scheduled while the window shows") << false << QStringLiteral("en");
+        QTest::newRow("in Spanish") << true << QStringLiteral("es");
     }
     void noTrayNoticeOncePerStart()
     {
         QFETCH(bool, scheduledBefore);
+        QFETCH(QString, language);
         BootstrapData data = started();
         awaitTask(data.settingsController->completeOnboarding());
+        data.settingsController->updateLocale(Language{language, QString()});
         MonitorSettingsController &monitor = data.monitor->settings();
         auto scanEvery = [&monitor](int minutes) {
             MonitorSettings changed = monitor.settings();
@@ -285,6 +290,9 @@ private slots:
             scanEvery(15);
         }
         QTRY_COMPARE(notices().size(), 1);
+        const auto *text = notices().first()->findChild<ElidedLabel *>(QStringLiteral("alertDialogSubtitle"));
+        QTRY_VERIFY(text->isVisible());
+        QVERIFY2(!text->isElided(), qPrintable(language + QStringLiteral(": ") + message));
 
         // Read and closed, it does not come back with the next change.
         QTest::keyClick(notices().first(), Qt::Key_Escape);
