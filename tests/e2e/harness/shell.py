@@ -1,8 +1,9 @@
-"""What a desktop shell offers a program on the session bus, and how the shell uses it: a tray (our
-own StatusNotifierWatcher, harness/tray_watcher.py) whose items' menus it reads and clicks through
-com.canonical.dbusmenu, and a notification service (python3-dbusmock's notification daemon) that
-records every notification and reports a click on one. Both must be on the bus before the program
-starts: Qt decides once, at its start, whether there is a tray."""
+"""What a desktop shell offers a program, and how the shell uses it: a tray (our own
+StatusNotifierWatcher on the session bus, harness/tray_watcher.py) whose items' menus it reads and
+clicks through com.canonical.dbusmenu; on an X11 desktop without one, a tray that embeds the icon
+(harness/xembed_tray.py), whose menu the program shows itself; and a notification service
+(python3-dbusmock's notification daemon) that records every notification and reports a click on one.
+A tray must be there before the program starts: Qt decides once, at its start, whether there is one."""
 
 import os
 import sys
