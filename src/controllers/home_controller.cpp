@@ -216,36 +216,34 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
     m_scanProgress = 1;
     notify();
 
+    // The maker, the kind and any name already learned go in with each device's row.
+    QList<QVariantMap> rows;
+    for (const DeviceModel &device : stored) {
+        QVariantMap row = m_identities->deviceRow(device.ip, device.name);
+        // The second hardware address of a shared IP address is its own device, not the first's.
+        if (row.value(QStringLiteral("mac_address")).toString() != device.mac) {
+            row.insert(QStringLiteral("mac_address"), device.mac);
+            row.insert(QStringLiteral("hostname"), device.name);
+            row.insert(QStringLiteral("manufacturer"), QString());
+            row.remove(QStringLiteral("kind"));
+        }
+        rows << row;
+    }
     try {
-        // Presence is compared with what was stored before this scan, so it goes first.
         if (m_networkWatch) {
-            QCoro::Task<> compared = m_networkWatch->recordScan(gatewayIp, found);
-            co_await compared;
+            // Each device once, with its presence, in one transaction: if it fails nothing of the scan
+            // is stored, and its new devices are still new to the next one.
+            QCoro::Task<> recorded = m_networkWatch->recordScan(gatewayIp, rows);
+            co_await recorded;
             if (!self)
                 co_return;
-        }
-        for (const DeviceModel &device : stored) {
-            // The maker, and any name already learned, go in with the row.
-            QVariantMap row = m_identities->deviceRow(device.ip, device.name);
-            // The second hardware address of a shared IP address is its own device, not the first's.
-            if (row.value(QStringLiteral("mac_address")).toString() != device.mac) {
-                row.insert(QStringLiteral("mac_address"), device.mac);
-                row.insert(QStringLiteral("hostname"), device.name);
-                row.insert(QStringLiteral("manufacturer"), QString());
+        } else {
+            for (const QVariantMap &row : std::as_const(rows)) {
+                // One at a time: two stores for the same address must never interleave.
+                co_await m_devicesDao->insertOrUpdate(row);
+                if (!self)
+                    co_return;
             }
-            // One at a time: two stores for the same address must never interleave.
-            co_await m_devicesDao->insertOrUpdate(row);
-            if (!self)
-                co_return;
-        }
-        m_identities->devicesStored();
-        if (!addresses.isEmpty()) {
-            ScanHistory scan;
-            scan.date = DateHelper::timestampNow();
-            scan.ips = addresses.join(QLatin1Char(','));
-            co_await m_history->addScan(scan);
-            if (!self)
-                co_return;
         }
     } catch (...) {
         if (m_networkWatch)
@@ -253,9 +251,22 @@ QCoro::Task<> HomeController::_discoverDevices(QString localIp, std::optional<QS
         throw ScanFailure(ScanFailure::Kind::NotStored, static_cast<int>(m_devices.size()),
                           currentFailureText());
     }
-    // Only a scan that found devices and stored them is compared aloud (marks, alerts).
+    m_identities->devicesStored();
+    // Its devices are stored: the scan is compared aloud (marks, alerts) even if its own record
+    // cannot be stored below, or they would count as known without ever being told.
     if (m_networkWatch)
         m_networkWatch->publishRecordedScan();
+    if (!addresses.isEmpty()) {
+        ScanHistory scan;
+        scan.date = DateHelper::timestampNow();
+        scan.ips = addresses.join(QLatin1Char(','));
+        try {
+            co_await m_history->addScan(scan);
+        } catch (...) {
+            throw ScanFailure(ScanFailure::Kind::NotStored, static_cast<int>(m_devices.size()),
+                              currentFailureText());
+        }
+    }
 }
 
 QCoro::Task<> HomeController::startSpeedTest()

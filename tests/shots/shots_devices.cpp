@@ -1,5 +1,6 @@
 // The Devices screen over a history of scans: the wide grid and the narrow cards, one device new,
-// one marked as known, one gone, one named by its owner; and the screen before any scan.
+// one marked as known, one gone, one named by its owner, each with the picture of its kind, this PC as
+// "this computer"; and the screen before any scan.
 #include "shots.h"
 
 #include "await_task.h"
@@ -49,13 +50,18 @@ void fill(AppDatabase &db, PresenceStore &store)
     awaitTask(store.recordScan({seen(1), seen(10), seen(20), seen(40), seen(52)}, gateway,
                                QStringLiteral("2026-12-03T21:05:00.000")));
     awaitTask(db.execute(QStringLiteral(
-        "UPDATE devices SET hostname = 'fritz.box', manufacturer = 'AVM Audiovisuelles Marketing und "
-        "Computersysteme GmbH' WHERE ip_address = '192.168.1.1'")));
-    awaitTask(db.execute(QStringLiteral("UPDATE devices SET hostname = 'Impressora da sala', manufacturer = "
-                                        "'Brother industries, LTD.' WHERE ip_address = '192.168.1.20'")));
-    awaitTask(db.execute(QStringLiteral(
-        "UPDATE devices SET hostname = 'android-3f9c.lan', known_at = '2026-12-01T08:20:00.000' "
-        "WHERE ip_address = '192.168.1.33'")));
+        "UPDATE devices SET hostname = 'fritz.box', kind = 'router', manufacturer = 'AVM Audiovisuelles "
+        "Marketing und Computersysteme GmbH' WHERE ip_address = '192.168.1.1'")));
+    awaitTask(db.execute(
+        QStringLiteral("UPDATE devices SET kind = 'thisComputer' WHERE ip_address = '192.168.1.10'")));
+    awaitTask(db.execute(
+        QStringLiteral("UPDATE devices SET hostname = 'Impressora da sala', kind = 'printer', "
+                       "manufacturer = 'Brother industries, LTD.' WHERE ip_address = '192.168.1.20'")));
+    awaitTask(db.execute(QStringLiteral("UPDATE devices SET hostname = 'android-3f9c.lan', kind = "
+                                        "'phoneOrTablet', known_at = '2026-12-01T08:20:00.000' "
+                                        "WHERE ip_address = '192.168.1.33'")));
+    awaitTask(db.execute(
+        QStringLiteral("UPDATE devices SET kind = 'mediaPlayer' WHERE ip_address = '192.168.1.40'")));
 }
 
 void devices(Shots &shots)

@@ -18,7 +18,7 @@ class QObject;
 class AppDatabase
 {
 public:
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
     static inline const QString fileName = QStringLiteral("lanorix.db");
 
     // The process-wide database in the user's documents folder. The first successful call opens (and

@@ -40,6 +40,13 @@ void addPresence(SqliteConnection &db)
         "CREATE TABLE watched_gateways (gateway_ip TEXT PRIMARY KEY, mac_address TEXT, seen_at TEXT)"));
 }
 
+// Version 8: the kind of each device as its last scan recognised it, so that a device the last scan
+// did not see keeps its picture; absent for a device stored before.
+void addDeviceKind(SqliteConnection &db)
+{
+    db.execute(QStringLiteral("ALTER TABLE devices ADD COLUMN kind TEXT"));
+}
+
 } // namespace
 
 void Migrations::onCreate(SqliteConnection &db, int version)
@@ -69,6 +76,7 @@ void Migrations::onCreate(SqliteConnection &db, int version)
     addScanDateIndex(db);
     addDeviceNames(db);
     addPresence(db);
+    addDeviceKind(db);
 }
 
 void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
@@ -87,6 +95,8 @@ void Migrations::onUpgrade(SqliteConnection &db, int oldVersion, int newVersion)
         addDeviceNames(db);
     if (oldVersion < 7)
         addPresence(db);
+    if (oldVersion < 8)
+        addDeviceKind(db);
 }
 
 QStringList Migrations::missing(SqliteConnection &db)
@@ -97,7 +107,8 @@ QStringList Migrations::missing(SqliteConnection &db)
             {QStringLiteral("devices"),
              {QStringLiteral("id"), QStringLiteral("ip_address"), QStringLiteral("mac_address"),
               QStringLiteral("manufacturer"), QStringLiteral("hostname"), QStringLiteral("first_seen"),
-              QStringLiteral("last_seen"), QStringLiteral("scans_seen"), QStringLiteral("known_at")}},
+              QStringLiteral("last_seen"), QStringLiteral("scans_seen"), QStringLiteral("known_at"),
+              QStringLiteral("kind")}},
             {QStringLiteral("network_stats"),
              {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("download_speed"),
               QStringLiteral("upload_speed"), QStringLiteral("ping"), QStringLiteral("availability_percent"),

@@ -46,11 +46,11 @@ void mergeFacts(DeviceFacts &into, const DeviceFacts &from)
 }
 
 // Not awaited: the row is written in the background; a failure leaves the older values.
-QCoro::Task<> storeIdentity(std::shared_ptr<DevicesDao> dao, QString ip, QString hostname,
-                            QString manufacturer)
+QCoro::Task<> storeIdentity(std::shared_ptr<DevicesDao> dao, QString ip, QString mac, QString hostname,
+                            QString manufacturer, QString kind)
 {
     try {
-        co_await dao->updateIdentity(ip, hostname, manufacturer);
+        co_await dao->updateIdentity(ip, mac, hostname, manufacturer, kind);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("Device identity not stored: ") + currentFailureText();
     }
@@ -210,19 +210,24 @@ QList<DeviceIdentity> DeviceIdentities::identities() const
 
 QVariantMap DeviceIdentities::deviceRow(const QString &ip, const QString &name)
 {
-    QString mac, hostname = name, manufacturer;
+    Written written{name, {}, {}};
+    QString mac;
     if (const std::optional<DeviceIdentity> identity = identityOf(ip)) {
         mac = identity->mac;
         const QString learned = IdentityRules::networkName(identity->facts);
         if (!learned.isEmpty())
-            hostname = learned;
-        manufacturer = manufacturerOf(*identity);
+            written.hostname = learned;
+        written.manufacturer = manufacturerOf(*identity);
+        written.kind = IdentityRules::kindKey(IdentityRules::kind(*identity));
     }
-    m_written.insert(ip, {hostname, manufacturer});
-    return {{QStringLiteral("ip_address"), ip},
-            {QStringLiteral("mac_address"), mac},
-            {QStringLiteral("hostname"), hostname},
-            {QStringLiteral("manufacturer"), manufacturer}};
+    m_written.insert(ip, written);
+    QVariantMap row{{QStringLiteral("ip_address"), ip},
+                    {QStringLiteral("mac_address"), mac},
+                    {QStringLiteral("hostname"), written.hostname},
+                    {QStringLiteral("manufacturer"), written.manufacturer}};
+    if (!written.kind.isEmpty())
+        row.insert(QStringLiteral("kind"), written.kind);
+    return row;
 }
 
 void DeviceIdentities::devicesStored()
@@ -239,11 +244,12 @@ void DeviceIdentities::persist(const DeviceIdentity &identity)
     const auto written = m_written.constFind(identity.ip);
     if (written == m_written.cend())
         return; // not stored by this scan
-    const std::pair<QString, QString> now{IdentityRules::storedHostname(identity), manufacturerOf(identity)};
+    const Written now{IdentityRules::storedHostname(identity), manufacturerOf(identity),
+                      IdentityRules::kindKey(IdentityRules::kind(identity))};
     if (written.value() == now)
         return;
     m_written.insert(identity.ip, now);
-    storeIdentity(m_devicesDao, identity.ip, now.first, now.second);
+    storeIdentity(m_devicesDao, identity.ip, identity.mac, now.hostname, now.manufacturer, now.kind);
 }
 
 QString DeviceIdentities::ownerNameOf(const QString &mac) const

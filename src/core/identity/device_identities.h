@@ -62,7 +62,7 @@ public:
     QList<DeviceIdentity> identities() const;
 
     // The `devices` row for this device as the scan stores it now (ip_address, mac_address, hostname,
-    // manufacturer). What changes after it was built is written once devicesStored() is called.
+    // manufacturer, kind). What changes after it was built is written once devicesStored() is called.
     QVariantMap deviceRow(const QString &ip, const QString &name);
     // The scan has stored every row: from now on what changes is written at once.
     void devicesStored();
@@ -102,6 +102,13 @@ private:
     QList<DeviceIdentity> m_identities; // in the scan's order
     QHash<QString, qsizetype> m_indexOfIp;
     // What the devices table holds for each address, as far as this scan wrote it.
-    QHash<QString, std::pair<QString, QString>> m_written;
+    struct Written
+    {
+        QString hostname;
+        QString manufacturer;
+        QString kind; // IdentityRules::kindKey
+        bool operator==(const Written &other) const = default;
+    };
+    QHash<QString, Written> m_written;
     QMap<QString, QString> m_ownerNames; // by hardware address
 };

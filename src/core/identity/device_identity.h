@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What kind of device it is; each kind has its own picture.
 enum class DeviceKind {
     Router,
@@ -48,6 +50,10 @@ struct DeviceIdentity
     Maker maker;
     DeviceFacts facts;
     QString ownerName; // the name its owner gave it; empty when none
+    // What an earlier scan learned and stored, for a device whose facts are not at hand (one the
+    // last scan did not see): its best name then, and its kind; empty and absent when not stored.
+    QString learnedName;
+    std::optional<DeviceKind> learnedKind;
 
     bool operator==(const DeviceIdentity &other) const = default;
 };

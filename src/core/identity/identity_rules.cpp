@@ -44,12 +44,14 @@ bool makerIsOneOf(const DeviceIdentity &identity, std::initializer_list<const ch
     return false;
 }
 
-bool namedLikeAPhone(const DeviceFacts &facts)
+bool namedLikeAPhone(const DeviceIdentity &identity)
 {
+    const DeviceFacts &facts = identity.facts;
     static const QRegularExpression phone(
         QStringLiteral("(^|[^a-z])(iphone|ipad|android|galaxy|pixel)([^a-z]|$)"),
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString &name : {facts.mdnsName, facts.dnsName, facts.netbiosName, facts.upnpName}) {
+    for (const QString &name :
+         {facts.mdnsName, facts.dnsName, facts.netbiosName, facts.upnpName, identity.learnedName}) {
         if (!name.isEmpty() && phone.match(name).hasMatch())
             return true;
     }
@@ -87,6 +89,8 @@ QString bestName(const DeviceIdentity &identity)
     const QString fromNetwork = networkName(identity.facts);
     if (!fromNetwork.isEmpty())
         return fromNetwork;
+    if (!identity.learnedName.isEmpty())
+        return identity.learnedName;
     return identity.role == DeviceRole::Gateway ? routerLabel : QString();
 }
 
@@ -104,6 +108,8 @@ DeviceKind kind(const DeviceIdentity &identity)
         return DeviceKind::ThisComputer;
     if (identity.role == DeviceRole::Gateway)
         return DeviceKind::Router;
+    if (identity.learnedKind)
+        return *identity.learnedKind;
 
     const DeviceFacts &facts = identity.facts;
     const QStringList &services = facts.services;
@@ -125,7 +131,7 @@ DeviceKind kind(const DeviceIdentity &identity)
         return DeviceKind::MediaPlayer;
     if (hasUpnpType(facts.upnpTypes, {"InternetGatewayDevice", "WANDevice"}))
         return DeviceKind::Router;
-    if (offersAny(services, {"_apple-mobdev2._tcp"}) || namedLikeAPhone(facts))
+    if (offersAny(services, {"_apple-mobdev2._tcp"}) || namedLikeAPhone(identity))
         return DeviceKind::PhoneOrTablet;
     if (computerServices || facts.netbiosAnswered || hasUpnpType(facts.upnpTypes, {"MediaServer"}))
         return DeviceKind::Computer;
@@ -137,6 +143,39 @@ DeviceKind kind(const DeviceIdentity &identity)
     if (makerIsOneOf(identity, {"Raspberry Pi", "Intel Corporate", "Dell", "Lenovo", "Micro-Star", "ASRock"}))
         return DeviceKind::Computer;
     return DeviceKind::Other;
+}
+
+namespace {
+
+const std::pair<DeviceKind, const char *> kindKeys[] = {
+    {DeviceKind::Router, "router"},
+    {DeviceKind::ThisComputer, "thisComputer"},
+    {DeviceKind::Computer, "computer"},
+    {DeviceKind::PhoneOrTablet, "phoneOrTablet"},
+    {DeviceKind::Printer, "printer"},
+    {DeviceKind::MediaPlayer, "mediaPlayer"},
+    {DeviceKind::NetworkStorage, "networkStorage"},
+    {DeviceKind::Other, "other"},
+};
+
+} // namespace
+
+QString kindKey(DeviceKind kind)
+{
+    for (const auto &[known, key] : kindKeys) {
+        if (known == kind)
+            return QLatin1String(key);
+    }
+    return {};
+}
+
+std::optional<DeviceKind> kindOfKey(const QString &key)
+{
+    for (const auto &[kind, known] : kindKeys) {
+        if (key == QLatin1String(known))
+            return kind;
+    }
+    return std::nullopt;
 }
 
 } // namespace IdentityRules

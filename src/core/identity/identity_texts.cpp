@@ -48,6 +48,18 @@ QString makerLine(const DeviceIdentity &identity)
     return {};
 }
 
+QString displayName(const DeviceIdentity &identity)
+{
+    const QString name = IdentityRules::bestName(identity);
+    if (!name.isEmpty())
+        return name;
+    if (IdentityRules::kind(identity) == DeviceKind::ThisComputer)
+        return kindName(DeviceKind::ThisComputer);
+    if (identity.maker.origin == Maker::Origin::Registered && !identity.maker.name.isEmpty())
+        return identity.maker.name;
+    return I18n::t(QStringLiteral("devicesUnnamed"));
+}
+
 QStringList cardLines(const DeviceIdentity &identity)
 {
     QStringList lines;

@@ -16,6 +16,11 @@ QString kindLabel(const DeviceIdentity &identity);
 // nothing when the maker is unknown.
 QString makerLine(const DeviceIdentity &identity);
 
+// The one name that stands for the device where a single name must (the list of every device, its
+// search): its best name (IdentityRules::bestName), else "This computer" for this PC, else its
+// maker, else "Unnamed device".
+QString displayName(const DeviceIdentity &identity);
+
 // The lines of a device card, in order: "Nome: " and the best name (when there is one), the kind's
 // label (unless it is the name itself), the maker line (when there is one), "IP: " and the address,
 // "MAC: " and the hardware address (when there is one).

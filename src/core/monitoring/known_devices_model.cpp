@@ -1,6 +1,9 @@
 #include "core/monitoring/known_devices_model.h"
 
 #include "core/i18n/i18n.h"
+#include "core/identity/hardware_address.h"
+#include "core/identity/identity_rules.h"
+#include "core/identity/identity_texts.h"
 #include "core/utils/date_helper.h"
 
 #include <QHostAddress>
@@ -40,23 +43,44 @@ void KnownDevicesModel::setDevices(QList<KnownDevice> devices)
 void KnownDevicesModel::setOwnerName(OwnerName ownerName)
 {
     m_ownerName = std::move(ownerName);
-    if (!m_devices.isEmpty())
-        emit dataChanged(index(0, Name), index(int(m_devices.size()) - 1, Name));
+    refreshIdentities();
 }
 
-QString KnownDevicesModel::nameOf(const KnownDevice &device) const
+void KnownDevicesModel::setLastScan(LastScan lastScan)
 {
-    const QString owner = m_ownerName && !device.mac.isEmpty() ? m_ownerName(device.mac) : QString();
-    return owner.isEmpty() ? device.hostname : owner;
+    m_lastScan = std::move(lastScan);
+    refreshIdentities();
+}
+
+void KnownDevicesModel::refreshIdentities()
+{
+    if (!m_devices.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_devices.size()) - 1, ColumnCount - 1));
+}
+
+DeviceIdentity KnownDevicesModel::identityOf(const KnownDevice &device) const
+{
+    DeviceIdentity identity;
+    std::optional<DeviceIdentity> seen = m_lastScan ? m_lastScan(device.ip) : std::nullopt;
+    if (seen && macKey(seen->mac) == device.mac) {
+        identity = std::move(*seen);
+    } else {
+        identity.ip = device.ip;
+        identity.mac = device.mac;
+        identity.maker = Maker::of(device.mac);
+        identity.learnedName = device.hostname;
+        identity.learnedKind = device.kind;
+    }
+    if (m_ownerName && !device.mac.isEmpty())
+        identity.ownerName = m_ownerName(device.mac);
+    return identity;
 }
 
 QString KnownDevicesModel::text(const KnownDevice &device, Column column) const
 {
     switch (column) {
-    case Name: {
-        const QString name = nameOf(device);
-        return name.isEmpty() ? I18n::t(QStringLiteral("devicesUnnamed")) : name;
-    }
+    case Name:
+        return IdentityTexts::displayName(identityOf(device));
     case Maker:
         return device.manufacturer.isEmpty() ? QStringLiteral("—") : device.manufacturer;
     case Address:
@@ -99,10 +123,12 @@ QVariant KnownDevicesModel::data(const QModelIndex &index, int role) const
         return text(device, column);
     case DeviceRole:
         return QVariant::fromValue(index.row());
+    case KindRole:
+        return int(IdentityRules::kind(identityOf(device)));
     case SortRole:
         switch (column) {
         case Name:
-            return nameOf(device).toLower();
+            return IdentityTexts::displayName(identityOf(device)).toLower();
         case Maker:
             return device.manufacturer.toLower();
         case Address:

@@ -2,7 +2,6 @@
 
 #include "core/i18n/i18n.h"
 #include "core/utils/date_helper.h"
-#include "services/native_speed_test_service.h"
 
 #include <QPointer>
 
@@ -15,27 +14,19 @@ NetworkWatch::NetworkWatch(std::shared_ptr<PresenceStore> store, QObject *parent
 
 NetworkWatch::~NetworkWatch() = default;
 
-QCoro::Task<> NetworkWatch::recordScan(std::optional<QString> gatewayIp, QList<SubnetDevice> found)
+QCoro::Task<> NetworkWatch::recordScan(std::optional<QString> gatewayIp, QList<QVariantMap> devices)
 {
     const QPointer<NetworkWatch> self(this);
     m_recorded.reset();
     m_recordedAny = false;
-    QList<SeenDevice> seen;
-    bool anyMac = false;
-    for (const SubnetDevice &device : found) {
-        if (device.ip.isEmpty())
-            continue;
-        seen << SeenDevice{device.ip, macKey(device.mac)};
-        anyMac = anyMac || !seen.last().mac.isEmpty();
-    }
     ScanChanges changes;
-    if (anyMac) {
-        changes = co_await m_store->recordScan(seen, gatewayIp, DateHelper::timestampNow());
+    if (!devices.isEmpty()) {
+        changes = co_await m_store->recordScan(devices, gatewayIp, DateHelper::timestampNow());
         if (!self)
             co_return;
     }
     m_recorded = changes;
-    m_recordedAny = anyMac;
+    m_recordedAny = !devices.isEmpty();
 }
 
 void NetworkWatch::publishRecordedScan()
@@ -49,14 +40,10 @@ void NetworkWatch::publishRecordedScan()
 
 void NetworkWatch::dropRecordedScan()
 {
-    const bool stored = m_recorded && m_recordedAny;
     m_recorded.reset();
     m_recordedAny = false;
     m_lastChanges = {};
     m_markedKnown.clear();
-    // The presence may be stored even though the devices were not.
-    if (stored)
-        emit devicesChanged();
 }
 
 bool NetworkWatch::isNew(const QString &mac) const

@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-struct SubnetDevice;
-
 // What changed on the network from one scan to the next, and every device ever seen. The home
 // controller hands over each sweep and says when it is stored; the device cards ask what to mark, the alerts
 // hear scanCompared(), the device list hears devicesChanged(). Lives on the UI thread.
@@ -25,12 +23,13 @@ public:
     explicit NetworkWatch(std::shared_ptr<PresenceStore> store, QObject *parent = nullptr);
     ~NetworkWatch() override;
 
-    // Compares the sweep with what was known and stores the presence it shows; the changes wait for
-    // publishRecordedScan(). A sweep in which no device gave a hardware address changes nothing (it saw
-    // no device it could tell apart, which is not the same as every device having left). A failure to
-    // store reaches the caller.
-    QCoro::Task<> recordScan(std::optional<QString> gatewayIp, QList<SubnetDevice> found);
-    // The scan's devices are stored too: its changes become the last ones; then scanCompared().
+    // Compares the sweep with what was known and stores its devices, each once with its presence and
+    // what is known of it (rows as DevicesDao::store takes them, in the sweep's order), all in one
+    // transaction (PresenceStore::recordScan); the changes wait for publishRecordedScan(). A failure
+    // to store reaches the caller, and then nothing of the scan is stored: its new devices are still
+    // new to the next scan.
+    QCoro::Task<> recordScan(std::optional<QString> gatewayIp, QList<QVariantMap> devices);
+    // The scan's changes become the last ones; then scanCompared().
     void publishRecordedScan();
     // The scan could not be stored: no changes are told, the last ones are gone.
     void dropRecordedScan();
@@ -69,6 +68,6 @@ private:
     std::shared_ptr<PresenceStore> m_store;
     ScanChanges m_lastChanges;
     std::optional<ScanChanges> m_recorded; // stored, waiting for the scan's devices to be stored
-    bool m_recordedAny = false;            // the recorded scan wrote presence
+    bool m_recordedAny = false;            // the recorded scan stored devices
     QSet<QString> m_markedKnown;           // marked since the last scan
 };

@@ -3,6 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
 #include "core/database/sqlite_connection.h"
+#include "core/identity/identity_rules.h"
 #include "core/utils/date_helper.h"
 
 #include <QDateTime>
@@ -66,41 +67,27 @@ void closeSessions(SqliteConnection &db, const QString &mac, const QString &time
     }
 }
 
-void writeScan(SqliteConnection &db, const QList<SeenDevice> &seen, const ScanChanges &changes,
-               const std::optional<QString> &gatewayIp, const std::optional<QString> &gatewayMacBefore,
-               const QString &timestamp)
+void writeScan(SqliteConnection &db, const QList<QVariantMap> &rows, const QList<SeenDevice> &seen,
+               const ScanChanges &changes, const std::optional<QString> &gatewayIp,
+               const std::optional<QString> &gatewayMacBefore, const QString &timestamp)
 {
     const QSet<QString> appeared(changes.appeared.cbegin(), changes.appeared.cend());
     QSet<QString> written;
     QStringList gatewayMacs;
-    for (const SeenDevice &device : seen) {
-        if (device.mac.isEmpty())
-            continue;
-        if (gatewayIp && device.ip == *gatewayIp)
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const SeenDevice &device = seen[i];
+        if (gatewayIp && !device.mac.isEmpty() && device.ip == *gatewayIp)
             gatewayMacs << device.mac;
-        if (written.contains(device.mac))
-            continue;
-        written.insert(device.mac);
-        const QueryResult found = db.execute(u"SELECT id FROM devices WHERE "_s + sameMac +
-                                                 u" ORDER BY last_seen DESC, id DESC LIMIT 1"_s,
-                                             QVariantList{device.mac});
-        qint64 id = 0;
-        if (found.rows.isEmpty()) {
-            id = db.execute(
-                       u"INSERT INTO devices (ip_address, mac_address, first_seen, last_seen, scans_seen) "
-                       "VALUES (?, ?, ?, ?, 1)"_s,
-                       QVariantList{device.ip, device.mac, timestamp, timestamp})
-                     .lastInsertId;
-        } else {
-            id = found.rows.first().value(u"id"_s).toLongLong();
-            // A count that was never kept stays unknown rather than starting again from nothing.
-            db.execute(
-                u"UPDATE devices SET ip_address = ?, last_seen = ?, scans_seen = scans_seen + 1 WHERE id = ?"_s,
-                QVariantList{device.ip, timestamp, id});
+        // One write per device: a hardware address that answered on two addresses keeps the first.
+        if (!device.mac.isEmpty()) {
+            if (written.contains(device.mac))
+                continue;
+            written.insert(device.mac);
         }
+        const DevicesDao::Stored stored = DevicesDao::store(db, rows[i], timestamp, !device.mac.isEmpty());
         if (appeared.contains(device.mac))
             db.execute(u"INSERT INTO device_sessions (device_id, connected_at) VALUES (?, ?)"_s,
-                       QVariantList{id, timestamp});
+                       QVariantList{stored.id, timestamp});
     }
     for (const QString &mac : changes.left)
         closeSessions(db, mac, timestamp);
@@ -131,28 +118,47 @@ PresenceStore::PresenceStore(std::shared_ptr<AppDatabase> db) : m_db(std::move(d
 
 PresenceStore::~PresenceStore() = default;
 
-QCoro::Task<ScanChanges> PresenceStore::recordScan(QList<SeenDevice> seen, std::optional<QString> gatewayIp,
-                                                   QString timestamp)
+QCoro::Task<ScanChanges> PresenceStore::recordScan(QList<QVariantMap> devices,
+                                                   std::optional<QString> gatewayIp, QString timestamp)
 {
-    for (SeenDevice &device : seen)
-        device.mac = macKey(device.mac);
+    QList<SeenDevice> seen;
+    bool anyMac = false;
+    for (const QVariantMap &row : std::as_const(devices)) {
+        seen << SeenDevice{row.value(u"ip_address"_s).toString(),
+                           macKey(row.value(u"mac_address"_s).toString())};
+        anyMac = anyMac || !seen.last().mac.isEmpty();
+    }
     auto changes = std::make_shared<ScanChanges>();
-    std::function<void(SqliteConnection &)> work = [seen, gatewayIp, timestamp,
+    std::function<void(SqliteConnection &)> work = [devices, seen, anyMac, gatewayIp, timestamp,
                                                     changes](SqliteConnection &db) {
-        const PresenceBefore before = readBefore(db, gatewayIp);
-        *changes = compareScan(before, seen, gatewayIp);
-        writeScan(db, seen, *changes, gatewayIp, before.gatewayMac, timestamp);
+        std::optional<QString> gatewayMacBefore;
+        if (anyMac) {
+            const PresenceBefore before = readBefore(db, gatewayIp);
+            *changes = compareScan(before, seen, gatewayIp);
+            gatewayMacBefore = before.gatewayMac;
+        }
+        writeScan(db, devices, seen, *changes, gatewayIp, gatewayMacBefore, timestamp);
     };
     co_await m_db->transaction(std::move(work));
     ScanChanges result = *changes;
     co_return result;
 }
 
+QCoro::Task<ScanChanges> PresenceStore::recordScan(QList<SeenDevice> seen, std::optional<QString> gatewayIp,
+                                                   QString timestamp)
+{
+    QList<QVariantMap> rows;
+    for (const SeenDevice &device : std::as_const(seen))
+        rows << QVariantMap{{u"ip_address"_s, device.ip}, {u"mac_address"_s, device.mac}};
+    co_return co_await recordScan(std::move(rows), std::move(gatewayIp), std::move(timestamp));
+}
+
 QCoro::Task<QList<KnownDevice>> PresenceStore::devices()
 {
     const QueryResult rows = co_await m_db->execute(
-        u"SELECT d.id, d.ip_address, d.mac_address, d.hostname, d.manufacturer, d.first_seen, d.last_seen, "
-        "d.scans_seen, d.known_at, EXISTS (SELECT 1 FROM device_sessions s WHERE s.device_id = d.id AND "
+        u"SELECT d.id, d.ip_address, d.mac_address, d.hostname, d.manufacturer, d.kind, d.first_seen, "
+        "d.last_seen, d.scans_seen, d.known_at, EXISTS (SELECT 1 FROM device_sessions s WHERE s.device_id = "
+        "d.id AND "
         "s.disconnected_at IS NULL) AS online FROM devices d ORDER BY d.last_seen DESC, d.id DESC"_s);
     QList<KnownDevice> devices;
     QHash<QString, qsizetype> indexOfMac;
@@ -178,6 +184,7 @@ QCoro::Task<QList<KnownDevice>> PresenceStore::devices()
         device.ip = row.value(u"ip_address"_s).toString();
         device.hostname = row.value(u"hostname"_s).toString();
         device.manufacturer = row.value(u"manufacturer"_s).toString();
+        device.kind = IdentityRules::kindOfKey(row.value(u"kind"_s).toString());
         device.firstSeen = firstSeen;
         device.lastSeen = row.value(u"last_seen"_s).toString();
         const QVariant scans = row.value(u"scans_seen"_s);

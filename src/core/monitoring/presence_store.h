@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/identity/device_identity.h"
 #include "core/monitoring/scan_changes.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -21,7 +23,8 @@ struct KnownDevice
     QString ip;           // the address it answered on last
     QString hostname;
     QString manufacturer;
-    QString firstSeen; // stored timestamps; empty when not stored
+    std::optional<DeviceKind> kind; // as its last scan recognised it; absent when not stored
+    QString firstSeen;              // stored timestamps; empty when not stored
     QString lastSeen;
     std::optional<int> scansSeen; // absent for a device stored before scans were counted
     bool online = false;          // seen by the last scan
@@ -38,13 +41,21 @@ public:
     explicit PresenceStore(std::shared_ptr<AppDatabase> db);
     virtual ~PresenceStore();
 
-    // In one transaction: compares the sweep with what was stored before it (compareScan), then
-    // stores it. Every hardware address seen gets its row (a new one for a device never seen) with
-    // its address, `last_seen` = `timestamp` and one more scan; those that appeared get a session
-    // from `timestamp`, those that left have theirs closed at `timestamp`; the gateway's hardware
-    // address is kept for the next scan.
-    virtual QCoro::Task<ScanChanges> recordScan(QList<SeenDevice> seen, std::optional<QString> gatewayIp,
+    // In one transaction, so that a scan's devices are either all stored or none is: compares the
+    // sweep with what was stored before it (compareScan), then stores each device once, its presence
+    // with its identity. `devices` are rows as DevicesDao::store takes them (ip_address, mac_address
+    // and whatever else is known: hostname, manufacturer, kind), in the sweep's order. Every hardware
+    // address seen gets its row (a new one for a device never seen) with `last_seen` = `timestamp`
+    // and one more scan; those that appeared get a session from `timestamp`, those that left have
+    // theirs closed at `timestamp`; the gateway's hardware address is kept for the next scan. A
+    // device without a hardware address is stored by its address, but compares with nothing; a sweep
+    // without any hardware address changes no presence (it saw no device it could tell apart, which
+    // is not the same as every device having left) and yields no changes.
+    virtual QCoro::Task<ScanChanges> recordScan(QList<QVariantMap> devices, std::optional<QString> gatewayIp,
                                                 QString timestamp);
+    // The same for a sweep alone: the devices' names, makers and kinds stay as stored.
+    QCoro::Task<ScanChanges> recordScan(QList<SeenDevice> seen, std::optional<QString> gatewayIp,
+                                        QString timestamp);
     // Every device ever seen, the one seen last first.
     virtual QCoro::Task<QList<KnownDevice>> devices();
     virtual QCoro::Task<void> setMarkedKnown(QList<qint64> rowIds, bool known);

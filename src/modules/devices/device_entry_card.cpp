@@ -1,11 +1,12 @@
 #include "device_entry_card.h"
 
 #include "core/i18n/i18n.h"
+#include "core/identity/identity_rules.h"
 #include "core/monitoring/known_devices_model.h"
-#include "shared/styles/app_icons.h"
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
 #include "shared/styles/surface_colors.h"
+#include "shared/widgets/device_picture.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/orvix_decoration.h"
 
@@ -37,8 +38,7 @@ DeviceEntryCard::DeviceEntryCard(const KnownDevice &device, const KnownDevicesMo
     row->setSpacing(10);
     auto *picture = new QLabel;
     picture->setObjectName(QStringLiteral("devicePicture"));
-    picture->setAccessibleName(I18n::t(QStringLiteral("deviceIconOtherComputer")));
-    picture->setPixmap(AppIcons::pixmap(AppIcon::Devices, text, kPictureSize, devicePixelRatioF()));
+    DevicePicture::show(*picture, IdentityRules::kind(model.identityOf(device)), kPictureSize);
     picture->setFixedSize(kPictureSize, kPictureSize);
     row->addWidget(picture, 0, Qt::AlignTop);
 

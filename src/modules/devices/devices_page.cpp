@@ -14,6 +14,7 @@
 #include "shared/styles/theme.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/device_name_dialog.h"
+#include "shared/widgets/device_picture.h"
 #include "shared/widgets/dialogs.h"
 #include "shared/widgets/orvix_button.h"
 #include "shared/widgets/vertical_scroll_area.h"
@@ -42,8 +43,10 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DecorationRole && index.column() == KnownDevicesModel::Name)
-            return AppIcons::icon(AppIcon::Devices, SurfaceColors::text(), 20);
+        if (role == Qt::DecorationRole && index.column() == KnownDevicesModel::Name) {
+            const auto kind = DeviceKind(index.data(KnownDevicesModel::KindRole).toInt());
+            return AppIcons::icon(DevicePicture::iconOf(kind), SurfaceColors::text(), 20);
+        }
         return QSortFilterProxyModel::data(index, role);
     }
 };
@@ -61,7 +64,8 @@ QString tableStyle()
 
 } // namespace
 
-DevicesPage::DevicesPage(NetworkWatch &watch, OwnerNames *names, QWidget *parent)
+DevicesPage::DevicesPage(NetworkWatch &watch, OwnerNames *names, KnownDevicesModel::LastScan lastScan,
+                         QWidget *parent)
     : QWidget(parent), m_watch(watch), m_names(names), m_model(new KnownDevicesModel(this)),
       m_proxy(new DevicesProxy(this)), m_search(new QLineEdit), m_summary(new QLabel),
       m_stack(new QStackedLayout), m_wideBox(new QWidget), m_table(new QTableView), m_cardsBox(new QWidget),
@@ -70,6 +74,13 @@ DevicesPage::DevicesPage(NetworkWatch &watch, OwnerNames *names, QWidget *parent
     setObjectName(QStringLiteral("devicesPage"));
     if (m_names)
         m_model->setOwnerName([names = m_names](const QString &mac) { return names->ownerNameOf(mac); });
+    m_model->setLastScan(std::move(lastScan));
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(100);
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        m_model->refreshIdentities();
+        rebuildCards();
+    });
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortRole(KnownDevicesModel::SortRole);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -198,7 +209,17 @@ ShellView DevicesPage::view(const ViewContext &context)
     NetworkWatch *watch = context.data.homeController ? context.data.homeController->networkWatch() : nullptr;
     if (!watch)
         return {title, nullptr, {}};
-    return {title, new DevicesPage(*watch, &context.data.homeController->identities()), {}};
+    DeviceIdentities &identities = context.data.homeController->identities();
+    auto *page = new DevicesPage(*watch, &identities,
+                                 [&identities](const QString &ip) { return identities.identityOf(ip); });
+    QObject::connect(&identities, &DeviceIdentities::identityChanged, page, &DevicesPage::identitiesChanged);
+    return {title, page, {}};
+}
+
+void DevicesPage::identitiesChanged()
+{
+    if (!m_refresh.isActive())
+        m_refresh.start();
 }
 
 QCoro::Task<> DevicesPage::reload()

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "app/view/shell_view.h"
+#include "core/monitoring/known_devices_model.h"
 #include "core/monitoring/presence_store.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 class DeviceEntryCard;
-class KnownDevicesModel;
 class NetworkWatch;
 class OrvixButton;
 class OwnerNames;
@@ -23,15 +24,18 @@ class QVBoxLayout;
 // Every device ever seen: picture, name, maker, addresses, first and last seen, online now. Wide (900
 // px and more) a sortable grid with the actions for the selected device above it; narrow, one card
 // per device with its own actions. The search narrows both. A device can be renamed (when owner
-// names are kept), marked as known (no "new" mark, no alert) or forgotten after a confirmation.
+// names are kept), marked as known (no "new" mark, no alert) or forgotten after a confirmation. Each
+// device shows the picture of its kind and goes by the name its card on the home screen gives it.
 class DevicesPage : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kWideBreakpoint = 900;
 
-    // `names`: where renames go; without it there is no rename.
-    DevicesPage(NetworkWatch &watch, OwnerNames *names, QWidget *parent = nullptr);
+    // `names`: where renames go; without it there is no rename. `lastScan`: what the last scan learned
+    // of each device it saw (without it, what is stored).
+    DevicesPage(NetworkWatch &watch, OwnerNames *names, KnownDevicesModel::LastScan lastScan = {},
+                QWidget *parent = nullptr);
     ~DevicesPage() override;
 
     static ShellView view(const ViewContext &context);
@@ -48,6 +52,8 @@ public:
     QList<KnownDevice> shownDevices() const;
 
     QCoro::Task<> reload();
+    // Something the last scan knows of a device changed: shown soon, a burst of names at once.
+    void identitiesChanged();
     // The actions, on one device.
     void rename(const KnownDevice &device);
     QCoro::Task<> toggleKnown(KnownDevice device);
@@ -85,6 +91,7 @@ private:
     QWidget *m_cardsBox;
     QVBoxLayout *m_cardList;
     QLabel *m_empty;
+    QTimer m_refresh;
     bool m_wide = true;
     int m_generation = 0;
 };

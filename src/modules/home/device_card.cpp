@@ -8,6 +8,7 @@
 #include "shared/styles/orvix_style.h"
 #include "shared/styles/semantic_colors.h"
 #include "shared/styles/surface_colors.h"
+#include "shared/widgets/device_picture.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/orvix_decoration.h"
 
@@ -21,29 +22,6 @@ namespace {
 constexpr int kIconSize = 32;
 constexpr int kMaxLines = 5;
 
-AppIcon iconOf(DeviceKind kind)
-{
-    switch (kind) {
-    case DeviceKind::Router:
-        return AppIcon::Router;
-    case DeviceKind::ThisComputer:
-        return AppIcon::Laptop;
-    case DeviceKind::Computer:
-        return AppIcon::DesktopWindows;
-    case DeviceKind::PhoneOrTablet:
-        return AppIcon::Smartphone;
-    case DeviceKind::Printer:
-        return AppIcon::Print;
-    case DeviceKind::MediaPlayer:
-        return AppIcon::LiveTv;
-    case DeviceKind::NetworkStorage:
-        return AppIcon::Storage;
-    case DeviceKind::Other:
-        break;
-    }
-    return AppIcon::DevicesOther;
-}
-
 } // namespace
 
 DeviceCard::DeviceCard(const DeviceIdentity &identity, QWidget *parent)
@@ -54,7 +32,6 @@ DeviceCard::DeviceCard(const DeviceIdentity &identity, QWidget *parent)
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
 
-    // A picture, not a glyph of the icon font: screen readers must not read a private character.
     m_icon->setObjectName(QStringLiteral("deviceIcon"));
     m_icon->setFixedSize(kIconSize, kIconSize);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
@@ -100,10 +77,7 @@ void DeviceCard::setIdentity(const DeviceIdentity &identity)
 void DeviceCard::showIdentity()
 {
     m_kind = IdentityRules::kind(m_identity);
-    m_icon->setAccessibleName(IdentityTexts::kindName(m_kind));
-    // Drawn in the theme's text colour; screens are built again when the theme changes.
-    m_icon->setPixmap(
-        AppIcons::pixmap(iconOf(m_kind), SurfaceColors::text(), kIconSize, devicePixelRatioF()));
+    DevicePicture::show(*m_icon, m_kind, kIconSize);
     const QStringList texts = IdentityTexts::cardLines(m_identity);
     // The first line is the name whenever the device has one.
     const bool named = !IdentityRules::bestName(m_identity).isEmpty();

@@ -74,7 +74,8 @@ const char *versionOneSchema =
 const char *presenceSchema = "ALTER TABLE devices ADD COLUMN scans_seen INTEGER;"
                              "ALTER TABLE devices ADD COLUMN known_at TEXT;"
                              "CREATE TABLE watched_gateways (gateway_ip TEXT PRIMARY KEY, mac_address TEXT, "
-                             "seen_at TEXT);";
+                             "seen_at TEXT);"
+                             "ALTER TABLE devices ADD COLUMN kind TEXT;";
 
 const char *versionTwoSchema =
     "CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, ip_address TEXT, mac_address TEXT, "
@@ -188,7 +189,7 @@ private slots:
                           "table scan_history", "table watched_gateways"}));
         QCOMPARE(raw.column("SELECT name FROM pragma_table_info('devices')"),
                  strings({"id", "ip_address", "mac_address", "manufacturer", "hostname", "first_seen",
-                          "last_seen", "scans_seen", "known_at"}));
+                          "last_seen", "scans_seen", "known_at", "kind"}));
         // Readers elsewhere (another window, the command line) never hold up a write.
         QCOMPARE(raw.column("PRAGMA journal_mode"), strings({"wal"}));
         QStringList columns = strings({"id", "date", "download_speed", "upload_speed", "ping",
@@ -234,6 +235,20 @@ private slots:
                                                   "name TEXT NOT NULL, named_at TEXT);")
                                           .append(latencyColumnsSql())
                                           .append(versionPragma(6))
+                                   << QStringLiteral("12.5");
+        QTest::newRow("version 7") << QByteArray(versionTwoSchema)
+                                          .append(
+                                              "CREATE TABLE scan_history (id INTEGER PRIMARY KEY "
+                                              "AUTOINCREMENT, date TEXT, ips TEXT);"
+                                              "CREATE INDEX idx_scan_history_date ON scan_history(date);"
+                                              "CREATE TABLE device_names (mac_address TEXT PRIMARY KEY, "
+                                              "name TEXT NOT NULL, named_at TEXT);"
+                                              "ALTER TABLE devices ADD COLUMN scans_seen INTEGER;"
+                                              "ALTER TABLE devices ADD COLUMN known_at TEXT;"
+                                              "CREATE TABLE watched_gateways (gateway_ip TEXT PRIMARY KEY, "
+                                              "mac_address TEXT, seen_at TEXT);")
+                                          .append(latencyColumnsSql())
+                                          .append(versionPragma(7))
                                    << QStringLiteral("12.5");
     }
 
@@ -290,7 +305,8 @@ private slots:
             QCOMPARE(raw.column((QByteArray("SELECT typeof(") + name + ") FROM network_stats").constData()),
                      strings({"null"}));
         // Scans were not counted then: absent, never 0.
-        QCOMPARE(raw.column("SELECT scans_seen IS NULL AND known_at IS NULL FROM devices"), strings({"1"}));
+        QCOMPARE(raw.column("SELECT scans_seen IS NULL AND known_at IS NULL AND kind IS NULL FROM devices"),
+                 strings({"1"}));
     }
 
     // A current file needs no statement, and a file from a newer release keeps its schema and version:
@@ -394,7 +410,8 @@ private slots:
                                                   "INSERT INTO notes (body) VALUES ('mine');")
                                     << QStringLiteral("belongs to another program");
         QTest::newRow("newer version, none of our tables")
-            << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version = 7;")
+            << QByteArray("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);")
+                   .append(versionPragma(AppDatabase::schemaVersion + 1))
             << QStringLiteral(
                    "lacks what this version of Lanorix needs: devices, network_stats, scan_history, "
                    "watched_gateways");

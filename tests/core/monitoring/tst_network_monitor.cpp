@@ -70,20 +70,6 @@ QList<Alert> scan(MonitorRig &rig, const QList<SubnetDevice> &answer)
     return rig.scan();
 }
 
-// Stores devices until told to fail, as a full disk would.
-class SwitchableDevicesDao : public DevicesDao
-{
-public:
-    using DevicesDao::DevicesDao;
-    bool fail = false;
-    QCoro::Task<qint64> insertOrUpdate(QVariantMap row) override
-    {
-        if (fail)
-            throw std::runtime_error("disk full");
-        co_return co_await DevicesDao::insertOrUpdate(std::move(row));
-    }
-};
-
 // A scan that ends in a failure: its kind; the alerts it gave.
 std::pair<std::optional<ScanFailure::Kind>, QList<Alert>> failedScan(MonitorRig &rig,
                                                                      const QList<SubnetDevice> &answer)
@@ -138,32 +124,80 @@ private slots:
         QVERIFY(!rig.watch().isNew(mac(21)));
     }
 
-    // Up to three devices are named, the rest counted; one that has a name goes by it.
-    // A sweep that got no answer, or whose devices could not be stored, is no scan to compare: it
-    // marks nothing and alerts nothing, though it saw a new device and another gateway.
-    void aScanWithoutAResultAlertsNothing()
+    // A sweep that got no answer is no scan to compare: it marks nothing and alerts nothing.
+    void aSweepWithoutAnswerAlertsNothing()
     {
-        std::shared_ptr<SwitchableDevicesDao> devices;
-        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway,
-                       [&devices](std::shared_ptr<AppDatabase> db) {
-                           devices = std::make_shared<SwitchableDevicesDao>(std::move(db));
-                           return devices;
-                       });
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
         scan(rig, {host(1, mac(1)), host(20, mac(20))});
-
         auto [kind, alerts] = failedScan(rig, {});
         QCOMPARE(kind, std::optional(ScanFailure::Kind::NothingFound));
         QVERIFY(alerts.isEmpty());
-
-        devices->fail = true;
-        std::tie(kind, alerts) = failedScan(rig, {host(1, mac(0x99)), host(20, mac(20)), host(21, mac(21))});
-        QCOMPARE(kind, std::optional(ScanFailure::Kind::NotStored));
-        QVERIFY(alerts.isEmpty());
-        QVERIFY(!rig.watch().isNew(mac(21)));
-        QVERIFY(!rig.watch().gatewayChangeOf(gateway));
-        QCOMPARE(rig.home->devices().size(), 3);
     }
 
+    // A scan whose devices cannot all be stored stores none of them: it marks and alerts nothing,
+    // though it saw a new device and another gateway, and the next scan still finds them new and
+    // says so, once. A scan whose devices are stored but whose own record is not still tells what
+    // it found: its new devices count as known from then on and would otherwise never be told.
+    void aFailedStore_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<bool>("toldAtOnce");
+        // The write of the new device's name and maker fails (whether it is the device's first write or
+        // one after it), after the other devices' were written.
+        QTest::newRow("a device")
+            << QStringList{QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON devices WHEN NEW.ip_address "
+                                          "= '192.168.1.21' "
+                                          "AND NEW.hostname IS NOT NULL BEGIN SELECT RAISE(ABORT, 'database "
+                                          "or disk is full'); END"),
+                           QStringLiteral(
+                               "CREATE TRIGGER full_update BEFORE UPDATE ON devices WHEN NEW.ip_address = "
+                               "'192.168.1.21' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")}
+            << false;
+        QTest::newRow("the scan's record")
+            << QStringList{QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON scan_history "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")}
+            << true;
+    }
+    void aFailedStore()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(bool, toldAtOnce);
+        MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);
+        scan(rig, {host(1, mac(1)), host(20, mac(20))});
+        const auto scansSeen = [&rig] {
+            return awaitTask(
+                       rig.stores.db->execute(QStringLiteral("SELECT scans_seen FROM devices ORDER BY id")))
+                .rows;
+        };
+        const auto before = scansSeen();
+        const QList<AlertKind> told{AlertKind::NewDevices, AlertKind::GatewayChanged};
+        const QList<SubnetDevice> sweep{host(1, mac(0x99)), host(20, mac(20)), host(21, mac(21))};
+
+        for (const QString &trigger : failing)
+            awaitTask(rig.stores.db->execute(trigger));
+        auto [kind, alerts] = failedScan(rig, sweep);
+        QCOMPARE(kind, std::optional(ScanFailure::Kind::NotStored));
+        QCOMPARE(rig.home->devices().size(), 3);
+        QCOMPARE(kinds(alerts), toldAtOnce ? told : QList<AlertKind>{});
+        QCOMPARE(rig.watch().isNew(mac(21)), toldAtOnce);
+        QCOMPARE(bool(rig.watch().gatewayChangeOf(gateway)), toldAtOnce);
+        if (!toldAtOnce)
+            QCOMPARE(scansSeen(), before); // not even the devices written before the failing one
+
+        for (const char *trigger : {"full", "full_update"})
+            awaitTask(
+                rig.stores.db->execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(trigger)));
+        const QList<Alert> next = scan(rig, sweep);
+        QCOMPARE(kinds(next), toldAtOnce ? QList<AlertKind>{} : told);
+        if (!toldAtOnce) {
+            QCOMPARE(next.first().body,
+                     QStringLiteral("Roteador (192.168.1.1), 192.168.1.21 (%1)").arg(mac(21)));
+            QVERIFY(rig.watch().isNew(mac(21)));
+        }
+        QVERIFY(scan(rig, sweep).isEmpty());
+    }
+
+    // Up to three devices are named, the rest counted; one that has a name goes by it.
     void manyNewDevicesInOneAlert()
     {
         MonitorRig rig(scriptedService(), QStringLiteral("192.168.1.10"), gateway);

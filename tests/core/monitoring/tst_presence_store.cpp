@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/devices_dao.h"
+#include "core/database/database_error.h"
 #include "core/monitoring/presence_store.h"
 
 #include <QTemporaryDir>
@@ -190,6 +191,51 @@ private slots:
         QVERIFY(!changes.firstScan);
         QVERIFY(deviceOf(QStringLiteral("AA:BB:CC:DD:EE:FF")).online);
         QCOMPARE(deviceOf(QStringLiteral("AA:BB:CC:DD:EE:FF")).scansSeen, std::nullopt);
+    }
+
+    // Each device of a scan is written once, its presence with its name, maker and kind, all in one
+    // transaction: a write that fails leaves nothing of the scan (not even the devices written before
+    // it), so the next scan still finds its new device new.
+    void aScanStoresAllItsDevicesOrNone()
+    {
+        const auto device = [](int host, const QString &mac, const QString &name) {
+            return QVariantMap{{QStringLiteral("ip_address"), QStringLiteral("192.168.1.%1").arg(host)},
+                               {QStringLiteral("mac_address"), mac},
+                               {QStringLiteral("hostname"), name},
+                               {QStringLiteral("manufacturer"), QStringLiteral("Acme")},
+                               {QStringLiteral("kind"), QStringLiteral("printer")}};
+        };
+        awaitTask(m_store->recordScan(QList<QVariantMap>{device(1, macA, QStringLiteral("router")),
+                                                         device(20, macB, QStringLiteral("hp"))},
+                                      gateway, at(0)));
+        const QString state = QStringLiteral("SELECT ip_address, mac_address, hostname, manufacturer, kind, "
+                                             "first_seen, last_seen, scans_seen FROM devices ORDER BY id");
+        const QList<QVariantMap> before = rows(state);
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(before.first().value(QStringLiteral("hostname")).toString(), QStringLiteral("router"));
+        QCOMPARE(before.first().value(QStringLiteral("kind")).toString(), QStringLiteral("printer"));
+        QCOMPARE(before.first().value(QStringLiteral("scans_seen")).toInt(), 1);
+        const QList<QVariantMap> sessions = rows(QStringLiteral("SELECT * FROM device_sessions ORDER BY id"));
+
+        awaitTask(m_db->execute(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON devices WHEN "
+                                               "NEW.mac_address = '%1' BEGIN SELECT RAISE(ABORT, "
+                                               "'database or disk is full'); END")
+                                    .arg(macC)));
+        const QList<QVariantMap> next{device(1, macA, QStringLiteral("fritz.box")),
+                                      device(21, macC, QStringLiteral("phone"))};
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(m_store->recordScan(next, gateway, at(5))));
+        QCOMPARE(rows(state), before);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM device_sessions ORDER BY id")), sessions);
+
+        awaitTask(m_db->execute(QStringLiteral("DROP TRIGGER full")));
+        const ScanChanges changes = awaitTask(m_store->recordScan(next, gateway, at(10)));
+        QCOMPARE(changes.newDevices, QList<SeenDevice>{seen(21, macC)});
+        QCOMPARE(changes.left, QStringList{macB});
+        const KnownDevice router = deviceOf(macA);
+        QCOMPARE(router.hostname, QStringLiteral("fritz.box"));
+        QCOMPARE(router.scansSeen, std::optional(2));
+        QCOMPARE(router.firstSeen, at(0));
+        QCOMPARE(deviceOf(macC).kind, std::optional(DeviceKind::Printer));
     }
 
     // The scan's own store goes by hardware address too: a new device on a known address gets a row

@@ -4,12 +4,17 @@
 #include "core/database/app_database.h"
 #include "core/i18n/i18n.h"
 #include "core/i18n/translation_catalogue.h"
+#include "core/identity/hardware_address.h"
+#include "core/identity/identity_rules.h"
+#include "core/identity/identity_texts.h"
 #include "core/monitoring/known_devices_model.h"
 #include "core/monitoring/network_watch.h"
 #include "core/monitoring/owner_names.h"
 #include "modules/devices/device_entry_card.h"
 #include "modules/devices/devices_page.h"
 #include "services/sweep_result.h"
+#include "shared/styles/surface_colors.h"
+#include "shared/widgets/device_picture.h"
 #include "shared/widgets/orvix_button.h"
 #include "ui_test_support.h"
 
@@ -23,6 +28,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(DeviceKind)
 
 namespace {
 
@@ -101,9 +108,9 @@ private:
             m_db->execute(QStringLiteral("UPDATE devices SET hostname = 'Roteador', manufacturer = 'Acme' "
                                          "WHERE ip_address = '192.168.1.1'")));
     }
-    std::unique_ptr<DevicesPage> page(int width, OwnerNames *names)
+    std::unique_ptr<DevicesPage> page(int width, OwnerNames *names, KnownDevicesModel::LastScan lastScan = {})
     {
-        auto shown = std::make_unique<DevicesPage>(*m_watch, names);
+        auto shown = std::make_unique<DevicesPage>(*m_watch, names, std::move(lastScan));
         shown->resize(width, 700);
         shown->show();
         QSignalSpy loaded(shown.get(), &DevicesPage::reloaded);
@@ -282,8 +289,11 @@ private slots:
     // A device seen for the first time in the last scan is new until it is marked as known.
     void markedKnownLosesItsNewMark()
     {
-        awaitTask(m_watch->recordScan(
-            gateway, {{QStringLiteral("192.168.1.1"), mac(1)}, {QStringLiteral("192.168.1.33"), mac(0x33)}}));
+        const auto row = [](const QString &ip, const QString &mac) {
+            return QVariantMap{{QStringLiteral("ip_address"), ip}, {QStringLiteral("mac_address"), mac}};
+        };
+        awaitTask(m_watch->recordScan(gateway, {row(QStringLiteral("192.168.1.1"), mac(1)),
+                                                row(QStringLiteral("192.168.1.33"), mac(0x33))}));
         m_watch->publishRecordedScan();
         QVERIFY(m_watch->isNew(mac(0x33)));
         QCOMPARE(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).size(), 1);
@@ -293,6 +303,125 @@ private slots:
         shown->knownButton()->click();
         QTRY_VERIFY(!m_watch->isNew(mac(0x33)));
         QVERIFY(m_watch->marksOf(QStringLiteral("192.168.1.33"), mac(0x33)).isEmpty());
+    }
+
+    // Each device shows the picture of its kind and goes by the name the home screen's cards give it:
+    // as the last scan learned it when that scan saw the device, else as stored (after a restart, or
+    // for a device that has left); the same in the grid and the cards, and the search finds it by it.
+    void picturesAndNames_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("storedKind"); // the devices row's kind; empty: none stored
+        QTest::addColumn<QString>("storedName"); // the devices row's hostname
+        QTest::addColumn<int>("lastScanRole");   // how the last scan saw it; -1: it did not
+        QTest::addColumn<QStringList>("services");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<DeviceKind>("kind");
+        QTest::addColumn<QString>("name");
+        const QString privateMac = mac(0x50);
+        const QString brother = QStringLiteral("00:80:77:01:02:03");
+        const int unseen = -1;
+        const int other = int(DeviceRole::Other);
+        const int thisPc = int(DeviceRole::ThisComputer);
+        for (const auto &[language, name] :
+             {std::pair{"en", "This computer"}, {"pt", "Este computador"}, {"es", "Este equipo"}})
+            QTest::addRow("this PC, seen by the last scan, %s", language)
+                << QString::fromLatin1(language) << privateMac << QString() << QString() << thisPc
+                << QStringList() << QString() << DeviceKind::ThisComputer << QString::fromUtf8(name);
+        QTest::newRow("this PC, stored before a restart")
+            << QStringLiteral("pt") << privateMac << QStringLiteral("thisComputer") << QString() << unseen
+            << QStringList() << QString() << DeviceKind::ThisComputer << QStringLiteral("Este computador");
+        QTest::newRow("this PC, named by its owner")
+            << QStringLiteral("en") << privateMac << QStringLiteral("thisComputer") << QString() << thisPc
+            << QStringList() << QStringLiteral("My desk") << DeviceKind::ThisComputer
+            << QStringLiteral("My desk");
+        QTest::newRow("the gateway, seen by the last scan")
+            << QStringLiteral("en") << privateMac << QString() << QString() << int(DeviceRole::Gateway)
+            << QStringList() << QString() << DeviceKind::Router << QStringLiteral("Roteador");
+        QTest::newRow("a printer the last scan heard")
+            << QStringLiteral("en") << privateMac << QString() << QString() << other
+            << QStringList{QStringLiteral("_ipp._tcp")} << QString() << DeviceKind::Printer
+            << QStringLiteral("Unnamed device");
+        QTest::newRow("a television that has left")
+            << QStringLiteral("en") << privateMac << QStringLiteral("mediaPlayer")
+            << QStringLiteral("tv-sala") << unseen << QStringList() << QString() << DeviceKind::MediaPlayer
+            << QStringLiteral("tv-sala");
+        QTest::newRow("a phone stored, named by its owner")
+            << QStringLiteral("es") << privateMac << QStringLiteral("phoneOrTablet")
+            << QStringLiteral("android-1") << unseen << QStringList() << QStringLiteral("Móvil de Ana")
+            << DeviceKind::PhoneOrTablet << QStringLiteral("Móvil de Ana");
+        QTest::newRow("stored before kinds were: its maker tells")
+            << QStringLiteral("en") << brother << QString() << QString() << unseen << QStringList()
+            << QString() << DeviceKind::Printer << QStringLiteral("Brother industries, LTD.");
+        QTest::newRow("nothing known")
+            << QStringLiteral("pt") << privateMac << QString() << QString() << unseen << QStringList()
+            << QString() << DeviceKind::Other << QStringLiteral("Dispositivo sem nome");
+    }
+    void picturesAndNames()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, mac);
+        QFETCH(QString, storedKind);
+        QFETCH(QString, storedName);
+        QFETCH(int, lastScanRole);
+        QFETCH(QStringList, services);
+        QFETCH(QString, owner);
+        QFETCH(DeviceKind, kind);
+        QFETCH(QString, name);
+        TranslationCatalogue catalogue;
+        catalogue.load(language);
+        I18n::useCatalogue(&catalogue);
+        const auto english = qScopeGuard([this] { I18n::useCatalogue(&m_catalogue); });
+
+        const QString ip = QStringLiteral("192.168.1.50");
+        QVariantMap row{{QStringLiteral("ip_address"), ip},
+                        {QStringLiteral("mac_address"), mac},
+                        {QStringLiteral("hostname"), storedName}};
+        if (!storedKind.isEmpty())
+            row.insert(QStringLiteral("kind"), storedKind);
+        awaitTask(
+            m_store->recordScan(QList<QVariantMap>{row}, gateway, QStringLiteral("2026-03-04T10:00:00.000")));
+        if (!owner.isEmpty())
+            m_names.names.insert(macKey(mac), owner);
+        KnownDevicesModel::LastScan lastScan;
+        if (lastScanRole >= 0) {
+            DeviceIdentity seen;
+            seen.ip = ip;
+            seen.mac = mac;
+            seen.role = DeviceRole(lastScanRole);
+            seen.maker = Maker::of(mac);
+            seen.facts.services = services;
+            lastScan = [seen](const QString &address) {
+                return address == seen.ip ? std::optional(seen) : std::nullopt;
+            };
+        }
+        auto shown = page(1200, &m_names, lastScan);
+
+        // The search finds it by the name it shows.
+        shown->searchField()->setText(name.toUpper());
+        const int at = shownIps(*shown).indexOf(ip);
+        QVERIFY(at >= 0);
+        const QModelIndex cell = shown->table()->model()->index(at, KnownDevicesModel::Name);
+        QCOMPARE(cell.data().toString(), name);
+        const auto pictureOf = [kind](int size, qreal ratio) {
+            return AppIcons::pixmap(DevicePicture::iconOf(kind), SurfaceColors::text(), size, ratio)
+                .toImage();
+        };
+        const QIcon icon = qvariant_cast<QIcon>(cell.data(Qt::DecorationRole));
+        QCOMPARE(icon.pixmap(QSize(20, 20), 1.0).toImage(), pictureOf(20, 1.0));
+
+        const DeviceEntryCard *card = nullptr;
+        for (const DeviceEntryCard *candidate : shown->cards()) {
+            if (candidate->device().ip == ip)
+                card = candidate;
+        }
+        QVERIFY(card);
+        QCOMPARE(card->accessibleName(), name);
+        QCOMPARE(card->lines().first(), name);
+        const auto *picture = card->findChild<QLabel *>(QStringLiteral("devicePicture"));
+        QCOMPARE(picture->accessibleName(), IdentityTexts::kindName(kind));
+        QCOMPARE(picture->pixmap().toImage(), pictureOf(32, picture->devicePixelRatioF()));
     }
 
     // A name that cannot be stored is said in the dialog, which stays open to try again.
