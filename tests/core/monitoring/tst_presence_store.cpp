@@ -239,7 +239,8 @@ private slots:
     }
 
     // The scan's own store goes by hardware address too: a new device on a known address gets a row
-    // of its own, a known device on a new address keeps its row.
+    // of its own, a known device on a new address keeps its row, and what is learned of it later
+    // reaches its row alone.
     void devicesStoreMatchesByHardwareAddress()
     {
         DevicesDao dao(m_db);
@@ -258,6 +259,15 @@ private slots:
                      .value(QStringLiteral("ip_address"))
                      .toString(),
                  QStringLiteral("192.168.1.8"));
+
+        // A name learned later goes to that device only, not to another that answers on its address.
+        const qint64 third = awaitTask(dao.insertOrUpdate(row(QStringLiteral("192.168.1.7"), macC)));
+        awaitTask(dao.updateIdentity(QStringLiteral("192.168.1.7"), macB.toLower(), QStringLiteral("hp"),
+                                     QStringLiteral("Acme"), QStringLiteral("printer")));
+        QCOMPARE(deviceOf(macB).hostname, QStringLiteral("hp"));
+        QCOMPARE(deviceOf(macB).kind, std::optional(DeviceKind::Printer));
+        QCOMPARE(deviceOf(macC).hostname, QString());
+        QCOMPARE(deviceOf(macC).rowIds, QList<qint64>{third});
     }
 };
 
