@@ -44,8 +44,10 @@ private slots:
         // A shaped link keeps each transfer busy for its whole five seconds; an unshaped one may
         // move what the server offers or accepts in well under a second, leaving few samples.
         QTest::addColumn<int>("minimumSamples");
-        QTest::newRow("10 Mbit/s, deep queue")
-            << QStringLiteral("10mbit") << QString() << QStringLiteral("2000ms") << strings({"D", "F"}) << 5;
+        // How far the deep queue fills is up to the connections' windows: a download held it at ~177 ms
+        // run after run, an upload at 177-380 ms. Either way far past what a shallow queue adds.
+        QTest::newRow("10 Mbit/s, deep queue") << QStringLiteral("10mbit") << QString()
+                                               << QStringLiteral("2000ms") << strings({"C", "D", "F"}) << 5;
         QTest::newRow("10 Mbit/s, shallow queue") << QStringLiteral("10mbit") << QStringLiteral("8kb")
                                                   << QStringLiteral("3ms") << strings({"A+", "A"}) << 5;
         QTest::newRow("unshaped") << QString() << QString() << QString() << strings({"A+"}) << 1;
