@@ -88,9 +88,8 @@ def no_tray(s):
 
 def tray(s):
     no_tray(s)
-    tray = tray_of_the_desktop(s)
-    tray.stop()
     tray_menu_in_process(s)
+    tray_of_the_desktop(s)
 
 
 def tray_of_the_desktop(s):
@@ -127,7 +126,8 @@ def tray_of_the_desktop(s):
         labels = [s.t(key) for key in MENU_KEYS]
         wait_until(f"the tray menu to read {labels}", lambda: menu.labels() == labels, 10,
                    detail=lambda: f"it reads {menu.labels()}")
-        s.ui.press(s.t("sidebarHome"))
+        home = s.ui.press(s.t("sidebarHome"))
+        wait_until("the home view to be the one shown", lambda: home.description == "selected", 10)
         expect_dashboard(s)
 
     with s.step("the window closed: the program stays in the tray"):
@@ -181,7 +181,6 @@ def tray_of_the_desktop(s):
             raise AssertionError(f"the devices stored are {sorted(stored)}, expected {[ip for ip, _ in hosts]}")
         wait_until("the program's item to leave the tray", lambda: not tray.items(), 5,
                    detail=lambda: f"registered: {tray.items()}")
-    return tray
 
 
 def tray_menu_in_process(s):
@@ -224,3 +223,4 @@ def tray_menu_in_process(s):
         window_closed(s)
         s.ui.activate(open_menu()[s.t("trayQuit")])
         s.wait_for_exit(0, QUIT_WITHIN, "after Quit")
+    x11.stop()

@@ -107,9 +107,6 @@ class Tray:
         item = self.bus.get_object(service, ITEM_PATH, introspect=False)
         return TrayMenu(self.bus, service, str(item.Get(ITEM, "Menu", dbus_interface=PROPERTIES)))
 
-    def stop(self):
-        self.processes.stop(self.process)
-
 
 class X11Tray:
     """The tray of an X11 desktop without a watcher (harness/xembed_tray.py): the program docks its
