@@ -422,8 +422,12 @@ private slots:
         // The button floats in a gutter of its own: no card, however scrolled, slides under it.
         const auto *scroll = list->findChild<QAbstractScrollArea *>();
         QVERIFY(scroll);
-        const QRect viewport(scroll->viewport()->mapTo(list, QPoint()), scroll->viewport()->size());
-        QVERIFY(!viewport.intersects(list->refreshButton()->geometry()));
+        // Once laid out: on a loaded machine the list's layout may still be pending here.
+        const auto overlaps = [list, scroll] {
+            const QRect viewport(scroll->viewport()->mapTo(list, QPoint()), scroll->viewport()->size());
+            return viewport.intersects(list->refreshButton()->geometry());
+        };
+        QTRY_VERIFY(!overlaps());
 
         // Only a scan so far: one row of recent activity, no divider.
         QTRY_COMPARE(m_page->lastActivity()->rowTitles(),
